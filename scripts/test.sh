@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fresh machine to passing tests: install, build, run the unit and end-to-end
+# tests, run the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and replay the fuzz corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+
+echo "== unit and end-to-end tests"
+(cd build && ctest --output-on-failure -j"$(nproc)")
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONOCROP_SANITIZE=ON -DMONOCROP_BENCH=OFF
+cmake --build build-asan -j"$(nproc)" --target unit_tests
+(cd build-asan/bin && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./unit_tests)
+
+echo "== fuzz corpus replay"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONOCROP_FUZZ=ON -DMONOCROP_BENCH=OFF
+cmake --build build-fuzz -j"$(nproc)" --target load_fuzzer
+./build-fuzz/bin/load_fuzzer -runs=0 tests/fuzz/corpus
+echo "fuzz corpus: all inputs replayed without a fault"

@@ -1,0 +1,35 @@
+// Files, paths and the data folder.
+#pragma once
+#include <string>
+
+class ofFile {
+public:
+    enum Mode { ReadOnly, WriteOnly, ReadWrite, Append };
+    ofFile() = default;
+    explicit ofFile(const std::string& path, Mode mode = ReadOnly) : path_(path), mode_(mode) {}
+
+    // True when the path is not empty and names an existing file-system entry.
+    bool exists() const;
+    // The file name's text after its last dot; empty when the name has no dot.
+    std::string getExtension() const;
+    std::string getFileName() const;
+    std::string path() const { return path_; }
+
+private:
+    std::string path_;
+    Mode mode_ = ReadOnly;
+};
+
+// Resolves a relative path against the data folder ("data" beside the
+// executable); an absolute path is returned as it is.
+std::string ofToDataPath(const std::string& path, bool makeAbsolute = false);
+// Moves the data folder (tests point it at a temporary folder).
+void ofSetDataPathRoot(const std::string& root);
+std::string ofGetDataPathRoot();
+
+// Upper-cases every letter of UTF-8 text.
+std::string ofToUpper(const std::string& text, const std::string& locale = "");
+
+// Whole-file helpers used by the settings files.
+bool ofReadFile(const std::string& path, std::string& contents, size_t maxBytes);
+bool ofWriteFile(const std::string& path, const std::string& contents);

@@ -1,0 +1,17 @@
+// Everything an application needs from the toolkit.
+#pragma once
+#include "ofAppRunner.h"
+#include "ofBaseApp.h"
+#include "ofColor.h"
+#include "ofConstants.h"
+#include "ofEvents.h"
+#include "ofFileUtils.h"
+#include "ofGraphics.h"
+#include "ofImage.h"
+#include "ofLog.h"
+#include "ofParameter.h"
+#include "ofPixels.h"
+#include "ofRectangle.h"
+#include "ofSystemUtils.h"
+#include "ofTrueTypeFont.h"
+#include "ofVec3f.h"

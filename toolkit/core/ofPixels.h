@@ -1,0 +1,52 @@
+// Interleaved 8-bit samples: red first (then green, blue, alpha), rows from
+// the top, each row from the left, no padding between rows.
+#pragma once
+#include <cstddef>
+#include <memory>
+
+#include "ofColor.h"
+#include "ofConstants.h"
+
+template <class T> class ofPixels_ {
+public:
+    ofPixels_() = default;
+    ofPixels_(const ofPixels_& other) { *this = other; }
+    ofPixels_(ofPixels_&& other) noexcept { swap(other); }
+    ofPixels_& operator=(const ofPixels_& other);
+    ofPixels_& operator=(ofPixels_&& other) noexcept { ofPixels_ tmp(std::move(other)); swap(tmp); return *this; }
+
+    // Reuses the buffer when the size and channel count already match;
+    // otherwise allocates anew. The samples are not initialised.
+    void allocate(size_t width, size_t height, size_t channels);
+    void allocate(size_t width, size_t height, ofImageType type) { allocate(width, height, channelsFor(type)); }
+    void clear();
+    void swap(ofPixels_& other) noexcept;
+
+    // Copies width x height x channels samples from data.
+    void setFromPixels(const T* data, size_t width, size_t height, size_t channels);
+    // Takes ownership of a buffer made with new T[width * height * channels].
+    void setFromExternalBuffer(std::unique_ptr<T[]> data, size_t width, size_t height, size_t channels);
+
+    bool isAllocated() const { return data_ != nullptr; }
+    T* getData() { return data_.get(); }
+    const T* getData() const { return data_.get(); }
+    size_t getWidth() const { return width_; }
+    size_t getHeight() const { return height_; }
+    size_t getNumChannels() const { return channels_; }
+    size_t size() const { return width_ * height_ * channels_; }
+    size_t getTotalBytes() const { return size() * sizeof(T); }
+    ofImageType getImageType() const;
+
+    // No bounds test: callers ask only for pixels inside the image.
+    ofColor_<T> getColor(size_t x, size_t y) const;
+
+    static size_t channelsFor(ofImageType type) { return type == OF_IMAGE_GRAYSCALE ? 1 : type == OF_IMAGE_COLOR ? 3 : type == OF_IMAGE_COLOR_ALPHA ? 4 : 0; }
+
+private:
+    std::unique_ptr<T[]> data_;
+    size_t width_ = 0, height_ = 0, channels_ = 0;
+};
+
+using ofPixels = ofPixels_<unsigned char>;
+
+extern template class ofPixels_<unsigned char>;
