@@ -1,0 +1,181 @@
+// Pointer, capture and keyboard, driven through the core events as the
+// window delivers them (the panels see every event first).
+#include "app_fixture.h"
+
+namespace {
+void press(float x, float y, int button = 0) { ofEvents().notifyMousePressed(x, y, button); }
+void move(float x, float y) { ofEvents().notifyMouseMoved(x, y); }
+void drag(float x, float y, int button = 0) { ofEvents().notifyMouseDragged(x, y, button); }
+void release(float x, float y, int button = 0) { ofEvents().notifyMouseReleased(x, y, button); }
+void key(int k) { ofEvents().notifyKeyPressed(k); }
+
+// A picture whose grey value encodes the column, so a capture shows where it came from.
+std::vector<unsigned char> columnRamp(int w, int h) {
+    std::vector<unsigned char> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = (unsigned char)(x % 2 ? 255 : 0);
+    return px;
+}
+}  // namespace
+
+TEST_F(AppTest, MoveCentresTheFrameOnThePointer) {
+    move(300, 200);
+    EXPECT_EQ(app->focusRect, ofRectangle(236, 168, 128, 64));
+    app->focusWidth.set(127);
+    move(100, 50);
+    EXPECT_EQ(app->focusRect.x, 36.5f);
+    move(-40, 700);  // anywhere the panels do not take the move
+    EXPECT_EQ(app->focusRect.x, -40 - 63.5f);
+    EXPECT_EQ(app->focusRect.y, 700 - 32.0f);
+    // Positions arrive truncated toward zero.
+    move(10.9f, 20.7f);
+    EXPECT_EQ(app->focusRect.x, 10 - 63.5f);
+    EXPECT_EQ(app->focusRect.y, 20 - 32.0f);
+}
+
+TEST_F(AppTest, PressesCaptureOnlyLeftInsideThePreview) {
+    loadUniform(600, 700, 255);
+    const struct { float x, y; int button; bool captures; } cases[] = {
+        {511, 599, 0, true}, {512, 100, 0, false}, {100, 600, 0, false}, {100, 100, 1, false},
+        {100, 100, 2, false}, {-5, -5, 0, true},
+    };
+    for (const auto& c : cases) {
+        app->captureImage.clear();
+        press(c.x, c.y, c.button);
+        release(c.x, c.y, c.button);
+        EXPECT_EQ(app->captureImage.isAllocated(), c.captures) << c.x << "," << c.y << " button " << c.button;
+    }
+}
+
+TEST_F(AppTest, DragPansThePictureWithItsFrame) {
+    loadPixels(columnRamp(400, 300), 400, 300, OF_IMAGE_GRAYSCALE);
+    move(100, 100);
+    press(100, 100);
+    ofImage before = app->captureImage;
+    drag(110, 105);
+    EXPECT_EQ(app->imageOffset, ofVec3f(-10, -5, 0));
+    EXPECT_EQ(app->focusRect.x, 110 - 64.0f);
+    key(OF_KEY_RETURN);
+    EXPECT_EQ(app->captureImage.getWidth(), before.getWidth());
+    EXPECT_EQ(0, memcmp(app->captureImage.getPixels().getData(), before.getPixels().getData(),
+                        before.getPixels().size()));
+    // Steps right of or below the preview are ignored; the next accepted step pans the whole way.
+    drag(600, 105);
+    EXPECT_EQ(app->imageOffset, ofVec3f(-10, -5, 0));
+    drag(130, 105);
+    EXPECT_EQ(app->imageOffset, ofVec3f(-30, -5, 0));
+    // Outside the window to the left or above still counts.
+    drag(-20, -10);
+    EXPECT_EQ(app->imageOffset, ofVec3f(120, 110, 0));
+    release(-20, -10);
+}
+
+TEST_F(AppTest, RightDragPansFromTheLastLeftPress) {
+    press(50, 50);
+    release(50, 50);
+    press(200, 200, 2);  // sets nothing
+    drag(210, 200, 2);
+    EXPECT_EQ(app->imageOffset, ofVec3f(-160, -150, 0));
+}
+
+TEST_F(AppTest, PressOnAPanelIsSwallowed) {
+    loadUniform(600, 600, 255);
+    press(600, 50);  // on the Image panel's Contrast slider
+    EXPECT_FALSE(app->captureImage.isAllocated());
+    EXPECT_EQ(app->dragStart, ofVec3f(0, 0, 0));
+    // A drag that began on a slider stays with it, even over the preview.
+    drag(100, 100);
+    EXPECT_EQ(app->imageOffset, ofVec3f(0, 0, 0));
+    release(100, 100);
+    EXPECT_EQ(app->imgContrast.get(), app->imgContrast.getMin());
+}
+
+TEST_F(AppTest, CaptureAtTheLimits) {
+    loadPixels(columnRamp(100, 80), 100, 80, OF_IMAGE_GRAYSCALE);
+    struct Case { float fx, fy, fw, fh; int w, h; unsigned char first; };
+    const Case cases[] = {
+        {200, 10, 20, 16, 1, 1, 0},      // off the picture: pixel (0, 0)
+        {600, 10, 20, 16, 1, 1, 0},      // off the preview
+        {-20, 10, 20, 16, 1, 16, 0},     // zero-width strip on the left edge
+        {100, 10, 20, 16, 1, 16, 0},     // zero-width strip on the right edge: past the picture, black
+        {50, 80, 20, 16, 20, 1, 0},      // zero-height strip on the bottom edge
+        {36.5f, 0, 127, 64, 63, 64, 0},  // half-pixel edge: columns 36 to 98
+        {90, 70, 128, 64, 10, 10, 0},    // half off the picture
+    };
+    for (const Case& c : cases) {
+        app->focusRect.set(c.fx, c.fy, c.fw, c.fh);
+        app->processCapture();
+        EXPECT_EQ(app->captureImage.getWidth(), float(c.w)) << c.fx << "," << c.fy;
+        EXPECT_EQ(app->captureImage.getHeight(), float(c.h)) << c.fx << "," << c.fy;
+        EXPECT_EQ(app->captureImage.getImageType(), OF_IMAGE_GRAYSCALE);
+        EXPECT_EQ(app->captureImage.getPixels().getData()[0], c.first) << c.fx << "," << c.fy;
+    }
+    // The half-pixel capture starts at column 36 (black) and ends at column 98 (black).
+    app->focusRect.set(36.5f, 0, 127, 64);
+    app->processCapture();
+    EXPECT_EQ(app->captureImage.getColor(1, 0).r, 255);  // column 37
+    EXPECT_EQ(app->captureImage.getColor(62, 0).r, 0);   // column 98
+}
+
+TEST_F(AppTest, CaptureStaysWhenThePictureChanges) {
+    loadUniform(200, 200, 255);
+    move(100, 100);
+    key(OF_KEY_RETURN);
+    ASSERT_EQ(app->captureImage.getWidth(), 128.0f);
+    key('1');
+    app->imgBrightness.set(-128);
+    EXPECT_EQ(app->captureImage.getColor(5, 5).r, 255);
+}
+
+TEST_F(AppTest, ReturnWithoutPictureDoesNothing) {
+    key(OF_KEY_RETURN);
+    press(100, 100);
+    EXPECT_FALSE(app->captureImage.isAllocated());
+    EXPECT_EQ(app->dragStart, ofVec3f(100, 100, 0));
+}
+
+TEST_F(AppTest, ScaleSteps) {
+    const struct { float from; int k; float to; } cases[] = {
+        {2.0f, '+', 2.0f},    {1.875f, '+', 2.0f}, {1.9f, '+', 2.0f},   {0.125f, '-', 0.125f},
+        {0.25f, '-', 0.125f}, {0.3f, '-', 0.25f},  {1.0f, '+', 1.125f}, {1.0f, '-', 0.875f},
+        {1.03f, '+', 1.25f},  {1.03f, '-', 1.0f},  {3.0f, '+', 2.0f},   {3.0f, '-', 2.875f},
+        {0.05f, '+', 0.25f},  {0.05f, '-', 0.125f}, {1.00009f, '+', 1.125f}, {1.0002f, '-', 1.0f},
+    };
+    for (const auto& c : cases) {
+        app->imgScale.set(c.from);
+        key(c.k);
+        EXPECT_EQ(app->imgScale.get(), c.to) << c.from << " " << char(c.k);
+    }
+}
+
+TEST_F(AppTest, MethodAndPanKeys) {
+    const struct { int k; int method; } methods[] = {{'1', 0}, {'2', 1}, {'3', 2}, {'1', 0}, {'1', 0}};
+    for (const auto& m : methods) {
+        key(m.k);
+        EXPECT_EQ(app->ditherMethod, m.method);
+    }
+    key(OF_KEY_LEFT);
+    key(OF_KEY_LEFT);
+    key(OF_KEY_UP);
+    key(OF_KEY_DOWN);
+    key(OF_KEY_DOWN);
+    key(OF_KEY_RIGHT);
+    EXPECT_EQ(app->imageOffset, ofVec3f(-1, 1, 0));
+    // Keys without a command of their own change nothing.
+    for (int k : {int(OF_KEY_SHIFT), int(OF_KEY_LEFT_SHIFT), int(OF_KEY_TAB), int('a'), int(OF_KEY_F1), int(OF_KEY_ESC)}) key(k);
+    EXPECT_EQ(app->imageOffset, ofVec3f(-1, 1, 0));
+    EXPECT_EQ(app->ditherMethod, 0);
+}
+
+TEST_F(AppTest, SpaceOpensTheDialogWithItsTitle) {
+    std::string title;
+    ofSetLoadDialogHandler([&](const std::string& t, bool folders, const std::string& path) {
+        title = t;
+        EXPECT_FALSE(folders);
+        EXPECT_EQ(path, "");
+        return ofFileDialogResult();  // cancelled
+    });
+    key(' ');
+    EXPECT_EQ(title, "Select a jpg or png or bmp");
+    EXPECT_FALSE(app->originalImage.isAllocated());
+}
