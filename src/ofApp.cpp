@@ -302,8 +302,10 @@ void ofApp::updateImages() {
     adjustPixels(adjustedImage.getPixels(), imgContrast.get(), imgBrightness.get());
     adjustedImage.update();
 
-    greyImage.clone(adjustedImage);
-    greyImage.setImageType(OF_IMAGE_GRAYSCALE);
+    // The greyscale copy, converted straight from the adjusted pixels (the
+    // same samples as a clone converted in place, without the extra copy).
+    ofPixelsToGreyscale(adjustedImage.getPixels(), greyImage.getPixels());
+    greyImage.update();
 
     runDitherStep(ditherEngine, greyImage, ditheredImage, ditherMethod);
 }

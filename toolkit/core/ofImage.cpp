@@ -38,20 +38,6 @@ template <class T> void ofImage_<T>::setFromPixels(const T* data, int w, int h, 
     texture_.markStale();
 }
 
-namespace {
-// g = trunc(((0.2126 R + 0.7152 G) + 0.0722 B) + 0.5), every step in single precision.
-template <size_t C> void lumaRows(const unsigned char* src, unsigned char* dst, size_t n) {
-    const float wr = 0.2126f, wg = 0.7152f, wb = 0.0722f;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char* p = src + i * C;
-        const float r = wr * float(p[0]);
-        const float g = wg * float(p[1]);
-        const float b = wb * float(p[2]);
-        dst[i] = (unsigned char)int(((r + g) + b) + 0.5f);
-    }
-}
-}  // namespace
-
 template <class T> void ofImage_<T>::setImageType(ofImageType type) {
     const size_t from = pixels_.getNumChannels();
     const size_t to = ofPixels_<T>::channelsFor(type);
@@ -62,8 +48,7 @@ template <class T> void ofImage_<T>::setImageType(ofImageType type) {
     const T* s = pixels_.getData();
     T* d = out.getData();
     if (to == 1) {
-        if (from == 3) lumaRows<3>(s, d, n);
-        else lumaRows<4>(s, d, n);
+        ofPixelsToGreyscale(pixels_, out);
     } else {
         for (size_t i = 0; i < n; ++i) {
             const T* p = s + i * from;

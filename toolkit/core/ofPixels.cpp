@@ -69,3 +69,49 @@ template <class T> ofColor_<T> ofPixels_<T>::getColor(size_t x, size_t y) const 
 }
 
 template class ofPixels_<unsigned char>;
+
+namespace {
+// The three weighted products depend on one sample each, so they come from
+// tables holding exactly the single-precision products; the sums keep their order.
+struct LumaTables {
+    float r[256], g[256], b[256];
+    LumaTables() {
+        const float wr = 0.2126f, wg = 0.7152f, wb = 0.0722f;
+        for (int v = 0; v < 256; ++v) {
+            r[v] = wr * float(v);
+            g[v] = wg * float(v);
+            b[v] = wb * float(v);
+        }
+    }
+};
+
+template <size_t C> void lumaLoop(const unsigned char* src, unsigned char* dst, size_t n) {
+    static const LumaTables t;
+    for (size_t i = 0; i < n; ++i, src += C) {
+        const float sum = (t.r[src[0]] + t.g[src[1]]) + t.b[src[2]];
+        dst[i] = (unsigned char)int(sum + 0.5f);
+    }
+}
+}  // namespace
+
+void ofPixelsToGreyscale(const ofPixels& src, ofPixels& dst) {
+    if (&src == &dst) {
+        ofPixels tmp;
+        ofPixelsToGreyscale(src, tmp);
+        dst.swap(tmp);
+        return;
+    }
+    const size_t c = src.getNumChannels();
+    if (!src.isAllocated() || (c != 1 && c != 3 && c != 4)) {
+        dst.clear();
+        return;
+    }
+    if (c == 1) {
+        dst = src;
+        return;
+    }
+    dst.allocate(src.getWidth(), src.getHeight(), 1);
+    const size_t n = src.getWidth() * src.getHeight();
+    if (c == 3) lumaLoop<3>(src.getData(), dst.getData(), n);
+    else lumaLoop<4>(src.getData(), dst.getData(), n);
+}

@@ -49,4 +49,9 @@ private:
 
 using ofPixels = ofPixels_<unsigned char>;
 
+// dst becomes the one-channel luma of an RGB or RGBA src (alpha ignored):
+// g = trunc(((0.2126 R + 0.7152 G) + 0.0722 B) + 0.5), each step in single
+// precision. A one-channel src is copied. dst's buffer is reused when it fits.
+void ofPixelsToGreyscale(const ofPixels& src, ofPixels& dst);
+
 extern template class ofPixels_<unsigned char>;
