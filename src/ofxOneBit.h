@@ -3,6 +3,7 @@
 // index matrix or by Floyd-Steinberg or Atkinson error diffusion.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "ofImage.h"
 
@@ -27,4 +28,14 @@ public:
     uint8_t bayer8[8][8];
     const uint8_t* sourcePixels = nullptr;
     uint8_t* outputPixels = nullptr;
+
+private:
+    // Releases the work buffers when an operation returns or throws.
+    struct CallScope;
+    // Frees outputPixels and the working copy; both pointers become null.
+    void release();
+
+    // The greyscale copy of a colour source, alive from the preparation to
+    // the hand-over of one call only.
+    std::unique_ptr<ofImage> workingCopy;
 };

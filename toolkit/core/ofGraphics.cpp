@@ -1,15 +1,65 @@
-// Placeholder: replaced by the GL implementation.
+// Immediate-mode drawing, fixed function. The colours are plain state, kept
+// also without a GL context; every GL call is guarded by ofIsGLAvailable().
 #include "ofGraphics.h"
-static ofColor bg(0, 0, 0), cur(255, 255, 255);
-static bool glOk = false;
-void ofBackground(int r, int g, int b, int a) { bg = ofColor(r, g, b, a); }
-ofColor ofGetBackgroundColor() { return bg; }
-void ofSetColor(int r, int g, int b, int a) { cur = ofColor(r, g, b, a); }
-void ofSetColor(const ofColor& c) { cur = c; }
-ofColor ofGetCurrentColor() { return cur; }
-void ofRect(float, float, float, float) {}
-void ofDrawRectangle(float, float, float, float) {}
-void ofDrawLine(float, float, float, float) {}
-bool ofIsGLAvailable() { return glOk; }
-void ofSetGLAvailable(bool a) { glOk = a; }
-void ofBeginFrame(int, int) {}
+
+#include <GL/glew.h>
+
+namespace {
+ofColor background(200, 200, 200);
+ofColor current(255, 255, 255);
+bool glAvailable = false;
+
+void applyColor() { glColor4ub(current.r, current.g, current.b, current.a); }
+}  // namespace
+
+void ofBackground(int r, int g, int b, int a) { background = ofColor(r, g, b, a); }
+ofColor ofGetBackgroundColor() { return background; }
+
+void ofSetColor(int r, int g, int b, int a) { ofSetColor(ofColor(r, g, b, a)); }
+void ofSetColor(const ofColor& c) {
+    current = c;
+    if (glAvailable) applyColor();
+}
+ofColor ofGetCurrentColor() { return current; }
+
+void ofRect(float x, float y, float w, float h) { ofDrawRectangle(x, y, w, h); }
+
+void ofDrawRectangle(float x, float y, float w, float h) {
+    if (!glAvailable) return;
+    glDisable(GL_TEXTURE_2D);
+    applyColor();
+    glBegin(GL_QUADS);
+    glVertex2f(x, y);
+    glVertex2f(x + w, y);
+    glVertex2f(x + w, y + h);
+    glVertex2f(x, y + h);
+    glEnd();
+}
+
+void ofDrawLine(float x1, float y1, float x2, float y2) {
+    if (!glAvailable) return;
+    glDisable(GL_TEXTURE_2D);
+    applyColor();
+    glBegin(GL_LINES);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y2);
+    glEnd();
+}
+
+bool ofIsGLAvailable() { return glAvailable; }
+void ofSetGLAvailable(bool available) { glAvailable = available; }
+
+void ofBeginFrame(int width, int height) {
+    if (!glAvailable) return;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);  // window coordinates: origin top-left, y down
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(background.r / 255.f, background.g / 255.f, background.b / 255.f, background.a / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}

@@ -1,5 +1,6 @@
 // A push button: its own bool parameter (never saved) and a trigger event that
-// fires once when a press on its 16 x 16 box is released.
+// fires once when a press on its 16 x 16 box is released, wherever the pointer
+// is then. The button listens to its own value and fires when it goes false.
 #pragma once
 #include "ofxToggle.h"
 
@@ -21,4 +22,6 @@ public:
 
 protected:
     void render() override;
+    void cancelPress() override;
+    void valueChanged(bool& pressed);
 };

@@ -1,6 +1,8 @@
-// A horizontal slider bound to a number parameter. A press, each drag step of
-// that press and its release set the parameter through the notifying setter,
-// with the pointer's position mapped into the range (ints truncated).
+// A horizontal slider bound to a number parameter. A press on it, each drag
+// step of that press (wherever the pointer goes) and its release set the
+// parameter through the notifying setter, every time, with the pointer's
+// position mapped into the range (ints truncated toward zero). It shows the
+// label on the left and the parameter's current value on the right.
 #pragma once
 #include "ofxBaseGui.h"
 
@@ -20,6 +22,9 @@ public:
 
 protected:
     void render() override;
+    void cancelPress() override { dragging = false; }
+    // Sets the value from the pointer's x; with bCheckBounds only when the
+    // pointer is on the slider. Returns whether it set the value.
     bool setValue(float mx, float my, bool bCheckBounds);
     ofParameter<T> value;
     bool dragging = false;

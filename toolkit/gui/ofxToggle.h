@@ -1,5 +1,7 @@
 // A check box bound to a bool parameter: a press on its 16 x 16 box (1 pixel
-// inside the control) sets the inverse through the notifying setter.
+// inside the control) sets the inverse through the notifying setter. The
+// mark is drawn from the parameter's value of the moment, so a value written
+// silently shows in the next frame.
 #pragma once
 #include "ofxBaseGui.h"
 

@@ -1,0 +1,266 @@
+# End-to-end test harness: a private X server (Xvfb) per test, the program
+# under test in it, and the tools to act and look as a person would (xdotool
+# for the pointer and keys, ImageMagick for screenshots and pixels, xclip for
+# the clipboard).
+#
+# A test script starts with
+#     source "$(dirname "$0")/lib.sh"
+#     e2e_init "$@"        # $1: path of the monocrop executable
+# and then uses the functions below. Coordinates are window coordinates:
+# screenshots are cropped to the window, pointer positions are taken relative
+# to it. Everything started here is stopped on exit, whatever happens.
+
+set -euo pipefail
+
+E2E_BIN=""        # the program under test
+E2E_BINDIR=""     # its folder: the helper programs are built beside it
+E2E_TMP=""        # scratch folder of this test
+E2E_PID=""        # the running program
+E2E_WIN=""        # its window
+E2E_STATUS=""     # its exit status, after e2e_wait_exit
+E2E_XVFB_PID=""
+
+e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_cleanup() {
+    local rc=$?
+    if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+        kill -KILL "$E2E_PID" 2>/dev/null || true
+        wait "$E2E_PID" 2>/dev/null || true
+    fi
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+    if [ "$rc" -ne 0 ] && [ -n "$E2E_TMP" ]; then
+        echo "--- program output (last lines) ---" >&2
+        tail -n 40 "$E2E_TMP"/app.out "$E2E_TMP"/app.err >&2 2>/dev/null || true
+        echo "--- scratch folder kept: $E2E_TMP" >&2
+    elif [ -n "$E2E_TMP" ]; then
+        rm -rf "$E2E_TMP"
+    fi
+    exit "$rc"
+}
+
+# Starts the X server on a display it picks itself (-displayfd), so tests run
+# in parallel, and waits until it answers.
+e2e_init() {
+    [ $# -ge 1 ] || e2e_fail "usage: $0 PATH-OF-MONOCROP"
+    E2E_BIN=$(readlink -f "$1")
+    E2E_BINDIR=$(dirname "$E2E_BIN")
+    [ -x "$E2E_BIN" ] || e2e_fail "not an executable: $1"
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/monocrop-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    E2E_XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$E2E_TMP/display" ] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$E2E_TMP/display")"
+    for i in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "X server $DISPLAY does not answer"
+
+    # A quiet, private desktop session: settings in memory, no accessibility
+    # bus, a home of its own (the file chooser writes its recent files there),
+    # one rasteriser thread per program so parallel tests share the cores.
+    export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 LP_NUM_THREADS=1 MAGICK_THREAD_LIMIT=1
+    export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    e2e_log "X server on $DISPLAY, scratch $E2E_TMP"
+}
+
+# e2e_start [ARG...]: starts the program (from the scratch folder, so the
+# working folder is not the executable's) and waits for its window.
+e2e_start() { e2e_start_program "$E2E_BIN" monocrop "$@"; }
+
+# e2e_start_program EXE WINDOW-NAME [ARG...]
+e2e_start_program() {
+    local exe=$1 name=$2
+    shift 2
+    (cd "$E2E_TMP" && exec "$exe" "$@") >"$E2E_TMP/app.out" 2>"$E2E_TMP/app.err" &
+    E2E_PID=$!
+    E2E_STATUS=""
+    E2E_WIN=$(e2e_wait_window "^${name}\$") || e2e_fail "no window \"$name\" appeared"
+}
+
+# e2e_wait_window NAME-REGEX [SECONDS]: prints the id of a visible window with
+# that name once there is one.
+e2e_wait_window() {
+    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# e2e_wait_no_window NAME-REGEX [SECONDS]: waits until no such window is visible.
+e2e_wait_no_window() {
+    local i
+    for i in $(seq $((${2:-10} * 10))); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_running() { [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; }
+
+# e2e_wait_exit [SECONDS]: waits for the program to end; sets E2E_STATUS.
+e2e_wait_exit() {
+    local i
+    for i in $(seq $((${1:-10} * 10))); do
+        e2e_running || break
+        sleep 0.1
+    done
+    e2e_running && e2e_fail "the program did not end within ${1:-10} s"
+    E2E_STATUS=0
+    wait "$E2E_PID" || E2E_STATUS=$?
+    E2E_PID=""
+}
+
+# e2e_expect_exit STATUS [SECONDS]
+e2e_expect_exit() {
+    e2e_wait_exit "${2:-10}"
+    [ "$E2E_STATUS" = "$1" ] || e2e_fail "exit status $E2E_STATUS, expected $1"
+}
+
+# "WxH" of the program's window.
+e2e_window_size() {
+    xdotool getwindowgeometry "$E2E_WIN" | sed -n 's/.*Geometry: *\([0-9]*x[0-9]*\).*/\1/p'
+}
+
+# "X Y" of the window's top-left corner on the screen.
+e2e_window_origin() {
+    xdotool getwindowgeometry "$E2E_WIN" | sed -n 's/.*Position: *\([-0-9]*\),\([-0-9]*\).*/\1 \2/p'
+}
+
+e2e_focus() { timeout 10 xdotool windowfocus --sync "$E2E_WIN" || e2e_fail "could not focus the window"; }
+
+# e2e_key KEY...: focuses the window and presses the keys (xdotool names:
+# space, Return, KP_Enter, plus, minus, Left, Escape, shift+equal ...).
+e2e_key() {
+    e2e_focus
+    xdotool key --delay 40 "$@"
+}
+
+# e2e_move X Y: the pointer to window point (X, Y) (may lie outside it).
+e2e_move() {
+    local ox oy
+    read -r ox oy < <(e2e_window_origin)
+    xdotool mousemove --sync $((ox + $1)) $((oy + $2)) 2>/dev/null || xdotool mousemove $((ox + $1)) $((oy + $2))
+}
+
+# e2e_click X Y [BUTTON]: moves there and clicks (1 left, 2 middle, 3 right).
+e2e_click() {
+    e2e_move "$1" "$2"
+    sleep 0.1
+    xdotool click "${3:-1}"
+}
+
+# e2e_drag X0 Y0 X1 Y1 [BUTTON]: press at the first point, move to the second in steps, release.
+e2e_drag() {
+    local b=${5:-1} i steps=8
+    e2e_move "$1" "$2"
+    sleep 0.1
+    xdotool mousedown "$b"
+    for i in $(seq $steps); do
+        e2e_move $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+        sleep 0.03
+    done
+    xdotool mouseup "$b"
+}
+
+# e2e_close_button: what a window manager's close button does.
+e2e_close_button() { "$E2E_BINDIR/e2e_xclose" "$E2E_WIN"; }
+
+# e2e_shot NAME: a screenshot of the window (after letting a few frames pass);
+# prints the PNG's path.
+e2e_shot() {
+    local root="$E2E_TMP/$1-root.png" out="$E2E_TMP/$1.png" size ox oy
+    sleep "${E2E_SETTLE:-0.4}"
+    import -window root "$root"
+    size=$(e2e_window_size)
+    read -r ox oy < <(e2e_window_origin)
+    convert "$root" -crop "${size}+${ox}+${oy}" +repage "$out"
+    echo "$out"
+}
+
+# e2e_pixel PNG X Y: prints "r,g,b".
+e2e_pixel() { e2e_histogram "$1" "$2" "$3" 1 1 | awk '{ print $2 }'; }
+
+# e2e_histogram PNG X Y W H: prints "count r,g,b" for every colour of the region.
+e2e_histogram() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 -alpha off -format %c histogram:info:- | awk '
+        { n = $1; sub(":", "", n); s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); gsub(/ /, "", s)
+          if (split(s, c, ",") < 3) c[2] = c[3] = c[1]   # a grey picture has one channel
+          print n, c[1] "," c[2] "," c[3] }'
+}
+
+# e2e_count PNG X Y W H RGB: how many pixels of the region have exactly that colour.
+e2e_count() {
+    e2e_histogram "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '$2 == c { n += $1 } END { print n + 0 }'
+}
+
+e2e_expect_pixel() {
+    local got
+    got=$(e2e_pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || e2e_fail "pixel ($2, $3) is ($got), expected ($4)${5:+: $5}"
+}
+
+# e2e_expect_uniform PNG X Y W H RGB [WHAT]: every pixel of the region has that colour.
+e2e_expect_uniform() {
+    local colours
+    colours=$(e2e_histogram "$1" "$2" "$3" "$4" "$5" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+    [ "$colours" = "$6 " ] ||
+        e2e_fail "region ($2, $3) ${4}x$5 holds ($colours), expected only ($6)${7:+: $7}"
+}
+
+# e2e_ink_extent PNG X Y W H BACKGROUND-RGB: prints "x0 y0 x1 y1", the bounding
+# box (window coordinates, inclusive) of the region's pixels that differ from
+# the background; nothing when there are none.
+e2e_ink_extent() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 -alpha off txt:- |
+        awk -v bg="$6" -v ox="$2" -v oy="$3" '
+            NR > 1 {
+                split($1, p, "[,:]"); s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); gsub(/ /, "", s)
+                if (split(s, c, ",") < 3) c[2] = c[3] = c[1]
+                if (c[1] "," c[2] "," c[3] == bg) next
+                x = p[1] + ox; y = p[2] + oy
+                if (n++ == 0) { x0 = x1 = x; y0 = y1 = y }
+                if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y
+            }
+            END { if (n) print x0, y0, x1, y1 }'
+}
+
+# e2e_clipboard: the clipboard's text as the program serves it.
+e2e_clipboard() { timeout 10 xclip -selection clipboard -o; }
+
+# e2e_choose_file PATH [DIALOG-TITLE]: answers the GTK file chooser: waits for
+# it, opens its location field (ctrl+L), types the path and confirms; waits
+# until the dialog has gone. With PATH "" it cancels with Escape.
+e2e_choose_file() {
+    local title=${2:-Select a jpg or png or bmp} dialog
+    dialog=$(e2e_wait_window "^${title}\$") || e2e_fail "no dialog \"$title\" appeared"
+    timeout 10 xdotool windowfocus --sync "$dialog" || e2e_fail "could not focus the dialog"
+    sleep 0.3
+    if [ -z "$1" ]; then
+        xdotool key Escape
+    else
+        xdotool key ctrl+l
+        sleep 0.3
+        xdotool type --delay 10 "$1"
+        sleep 0.3
+        xdotool key Return
+    fi
+    e2e_wait_no_window "^${title}\$" 10 || e2e_fail "the dialog \"$title\" did not close"
+}

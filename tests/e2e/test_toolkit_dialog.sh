@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The open dialog on the probe program (probe.cpp; key 'o'): the GTK file
+# chooser answered by typing a path, a symbolic link resolved to its target,
+# Cancel giving no file; afterwards the program draws again and has the
+# keyboard back without being focused by the test.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+pics="$E2E_TMP/pictures"
+mkdir -p "$pics"
+printf 'not really a picture' >"$pics/target.png"
+ln -s "$pics/target.png" "$pics/link.png"
+target=$(readlink -f "$pics/target.png")
+
+e2e_start_program "$E2E_BINDIR/e2e_probe" monocrop
+out="$E2E_TMP/app.out"
+
+e2e_key o
+e2e_choose_file "$pics/link.png" "Probe dialog"
+sleep 0.3
+grep -qxF "dialog 1 [$target] [target.png]" "$out" ||
+    e2e_fail "chosen link: got [$(grep '^dialog' "$out" | tail -n 1)], expected its target $target"
+
+e2e_key o
+e2e_choose_file "" "Probe dialog"
+sleep 0.3
+[ "$(grep '^dialog' "$out" | tail -n 1)" = "dialog 0 [] []" ] ||
+    e2e_fail "cancel: got [$(grep '^dialog' "$out" | tail -n 1)]"
+
+# Back in front with the keyboard: keys typed without focusing again arrive.
+shot=$(e2e_shot after-dialog)
+e2e_expect_pixel "$shot" 403 103 200,100,0 "the probe's scene after the dialog"
+xdotool key Return
+sleep 0.3
+tail -n 2 "$out" | grep -qx 'keyPressed 13' || e2e_fail "Return after the dialog did not reach the program"
+xdotool key Escape
+e2e_expect_exit 0
+echo "PASS: toolkit dialog"

@@ -1,0 +1,260 @@
+// Picture files made in memory for the tests: FreeImage's own encoders for
+// the ordinary cases, hand-built bytes for the headers they do not write and
+// for the hostile files.
+#pragma once
+#include <FreeImage.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pictures {
+
+using Bytes = std::vector<unsigned char>;
+
+// The reference picture: 3 x 2, every pixel distinct, no symmetry, so that a
+// swapped channel or a flipped row shows.
+constexpr int kW = 3, kH = 2;
+constexpr unsigned char kRgb[kH][kW][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                           {{10, 20, 30}, {200, 100, 50}, {255, 255, 255}}};
+constexpr unsigned char kAlpha[kH][kW] = {{255, 128, 0}, {1, 64, 200}};
+constexpr unsigned char kGrey[kH][kW] = {{0, 60, 120}, {180, 240, 255}};
+
+// The reference picture's samples, top row first: 1 grey, 3 RGB, 4 RGBA.
+inline Bytes referenceSamples(int channels) {
+    Bytes s;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (channels == 1) { s.push_back(kGrey[y][x]); continue; }
+            s.insert(s.end(), kRgb[y][x], kRgb[y][x] + 3);
+            if (channels == 4) s.push_back(kAlpha[y][x]);
+        }
+    return s;
+}
+
+inline Bytes encode(FIBITMAP* dib, FREE_IMAGE_FORMAT fif, int flags = 0) {
+    FIMEMORY* mem = FreeImage_OpenMemory();
+    FreeImage_SaveToMemory(fif, dib, mem, flags);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(mem, &data, &size);
+    Bytes out(data, data + size);
+    FreeImage_CloseMemory(mem);
+    FreeImage_Unload(dib);
+    return out;
+}
+
+// FreeImage rows run bottom-up: scan line y holds picture row kH - 1 - y.
+inline BYTE* row(FIBITMAP* dib, int pictureRow) { return FreeImage_GetScanLine(dib, kH - 1 - pictureRow); }
+
+inline FIBITMAP* greyBitmap() {  // 8 bits with the default grey palette
+    FIBITMAP* dib = FreeImage_Allocate(kW, kH, 8);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) row(dib, y)[x] = kGrey[y][x];
+    return dib;
+}
+
+inline FIBITMAP* rgbBitmap(bool alpha) {
+    const int c = alpha ? 4 : 3;
+    FIBITMAP* dib = FreeImage_Allocate(kW, kH, 8 * c);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            BYTE* p = row(dib, y) + x * c;
+            p[FI_RGBA_RED] = kRgb[y][x][0];
+            p[FI_RGBA_GREEN] = kRgb[y][x][1];
+            p[FI_RGBA_BLUE] = kRgb[y][x][2];
+            if (alpha) p[FI_RGBA_ALPHA] = kAlpha[y][x];
+        }
+    return dib;
+}
+
+// Pixel i holds palette entry i, which is the reference colour of pixel i;
+// with `transparent` the transparency table holds the reference alpha.
+inline FIBITMAP* paletteBitmap(bool transparent) {
+    FIBITMAP* dib = FreeImage_Allocate(kW, kH, 8);
+    RGBQUAD* pal = FreeImage_GetPalette(dib);
+    BYTE alpha[kW * kH];
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int i = y * kW + x;
+            pal[i].rgbRed = kRgb[y][x][0];
+            pal[i].rgbGreen = kRgb[y][x][1];
+            pal[i].rgbBlue = kRgb[y][x][2];
+            alpha[i] = kAlpha[y][x];
+            row(dib, y)[x] = BYTE(i);
+        }
+    if (transparent) FreeImage_SetTransparencyTable(dib, alpha, kW * kH);
+    return dib;
+}
+
+// 16 bits a sample, each the 8-bit reference value times 257.
+inline FIBITMAP* wideBitmap(FREE_IMAGE_TYPE type) {
+    FIBITMAP* dib = FreeImage_AllocateT(type, kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            WORD* p = reinterpret_cast<WORD*>(row(dib, y));
+            if (type == FIT_UINT16) { p[x] = WORD(kGrey[y][x] * 257); continue; }
+            const int c = type == FIT_RGBA16 ? 4 : 3;
+            for (int k = 0; k < 3; ++k) p[x * c + k] = WORD(kRgb[y][x][k] * 257);
+            if (c == 4) p[x * c + 3] = WORD(kAlpha[y][x] * 257);
+        }
+    return dib;
+}
+
+// 1 bit a pixel: pixels 0, 2 and 4 black, the others (255, 200, 0).
+inline FIBITMAP* oneBitBitmap() {
+    FIBITMAP* dib = FreeImage_Allocate(kW, kH, 1);
+    RGBQUAD* pal = FreeImage_GetPalette(dib);
+    pal[0] = RGBQUAD{0, 0, 0, 0};
+    pal[1] = RGBQUAD{0, 200, 255, 0};  // blue, green, red
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if ((y * kW + x) % 2) row(dib, y)[0] |= BYTE(0x80 >> x);
+    return dib;
+}
+
+inline void put16(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 2; ++i) b[at + i] = (unsigned char)(v >> (8 * i));
+}
+inline void put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = (unsigned char)(v >> (8 * i));
+}
+inline void putBe(Bytes& b, uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));
+}
+
+// A BMP built by hand with any Windows info header (40 to 124 bytes). The
+// colour masks go inside a header of 52 bytes or more and after a 40-byte
+// header with BI_BITFIELDS (3), as the format has it.
+struct Bmp {
+    uint32_t headerSize = 40;
+    int32_t width = kW, height = kH;  // a negative height runs top-down
+    uint16_t bpp = 24;
+    uint32_t compression = 0;
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    uint32_t coloursUsed = 0;
+    Bytes palette;  // 4 bytes an entry: blue, green, red, 0
+    Bytes pixels;
+
+    Bytes bytes() const {
+        const size_t maskBytes = headerSize == 40 && compression == 3 ? 12 : 0;
+        const size_t offset = 14 + headerSize + maskBytes + palette.size();
+        Bytes b(offset, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        put32(b, 2, uint32_t(offset + pixels.size()));
+        put32(b, 10, uint32_t(offset));
+        put32(b, 14, headerSize);
+        put32(b, 18, uint32_t(width));
+        put32(b, 22, uint32_t(height));
+        put16(b, 26, 1);
+        put16(b, 28, bpp);
+        put32(b, 30, compression);
+        put32(b, 34, uint32_t(pixels.size()));
+        put32(b, 38, 2835);
+        put32(b, 42, 2835);
+        put32(b, 46, coloursUsed);
+        const int maskCount = headerSize == 40 ? (maskBytes ? 3 : 0) : headerSize == 52 ? 3 : 4;
+        for (int i = 0; i < maskCount; ++i) put32(b, 54 + 4 * size_t(i), masks[i]);
+        if (headerSize >= 108) put32(b, 14 + 56, 0x73524742);  // colour space "sRGB"
+        std::copy(palette.begin(), palette.end(), b.begin() + long(14 + headerSize + maskBytes));
+        b.insert(b.end(), pixels.begin(), pixels.end());
+        return b;
+    }
+};
+
+// The reference picture as uncompressed BMP pixel rows, bottom row first
+// unless topDown; 8 bits means palette indices 0 to 5 (paletteBgr()).
+inline Bytes bmpRows(int bpp, bool topDown = false) {
+    Bytes out;
+    const size_t stride = size_t((kW * bpp + 31) / 32 * 4);
+    for (int i = 0; i < kH; ++i) {
+        const int y = topDown ? i : kH - 1 - i;
+        Bytes line(stride, 0);
+        for (int x = 0; x < kW; ++x) {
+            const unsigned char* c = kRgb[y][x];
+            if (bpp == 8) line[size_t(x)] = (unsigned char)(y * kW + x);
+            if (bpp == 24 || bpp == 32) {
+                unsigned char* p = &line[size_t(x * bpp / 8)];
+                p[0] = c[2];
+                p[1] = c[1];
+                p[2] = c[0];
+                if (bpp == 32) p[3] = kAlpha[y][x];
+            }
+            if (bpp == 16) {  // 5-6-5
+                const uint32_t v = uint32_t(c[0] >> 3) << 11 | uint32_t(c[1] >> 2) << 5 | uint32_t(c[2] >> 3);
+                line[size_t(2 * x)] = (unsigned char)v;
+                line[size_t(2 * x + 1)] = (unsigned char)(v >> 8);
+            }
+        }
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return out;
+}
+
+inline Bytes paletteBgr() {
+    Bytes p;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) p.insert(p.end(), {kRgb[y][x][2], kRgb[y][x][1], kRgb[y][x][0], 0});
+    return p;
+}
+
+// The reference picture's palette indices in RLE8: the bottom row as one
+// literal run, the top row as three runs of one.
+inline Bytes rle8Rows() { return {0, 3, 3, 4, 5, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 0, 0, 1}; }
+
+// A PNG of only a signature, an IHDR declaring width x height, and IEND;
+// enough for the header check to rule on.
+inline Bytes pngHeaderOnly(uint32_t width, uint32_t height) {
+    Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    putBe(b, 13, 4);
+    b.insert(b.end(), {'I', 'H', 'D', 'R'});
+    putBe(b, width, 4);
+    putBe(b, height, 4);
+    b.insert(b.end(), {8, 2, 0, 0, 0});
+    putBe(b, 0, 4);  // CRC, not checked before the library reads it
+    putBe(b, 0, 4);
+    b.insert(b.end(), {'I', 'E', 'N', 'D'});
+    putBe(b, 0xAE426082, 4);
+    return b;
+}
+
+// A small JPEG whose frame header declares width x height and `components`
+// components, followed by `scans` scans of one byte of data each.
+inline Bytes jpegWithFrame(uint32_t width, uint32_t height, int components, int scans = 1) {
+    Bytes b = {0xFF, 0xD8, 0xFF, 0xC2};
+    putBe(b, uint32_t(8 + 3 * components), 2);
+    b.push_back(8);
+    putBe(b, height, 2);
+    putBe(b, width, 2);
+    b.push_back((unsigned char)components);
+    for (int i = 0; i < components; ++i) b.insert(b.end(), {(unsigned char)(i + 1), 0x11, 0});
+    for (int s = 0; s < scans; ++s) b.insert(b.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0, 0x55});
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+// A temporary folder, removed with its contents.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "monocrop-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        const std::string p = (path / name).string();
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return p;
+    }
+};
+
+}  // namespace pictures

@@ -1,0 +1,279 @@
+// The panels' settings files, through the application's own panels: what a
+// save writes, and what a load sets and runs, in which order.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kImageFile = "settings-image.xml";
+const char* kFocusFile = "settings-focus.xml";
+const char* kCaptureFile = "settings-capture.xml";
+
+const char* kImageAtStart =
+    "<Image>\n\t<Contrast>1</Contrast>\n\t<Brightness>0</Brightness>\n\t<Scale>1</Scale>\n</Image>\n";
+const char* kFocusAtStart =
+    "<Crop_image>\n"
+    "\t<Width>128</Width>\n"
+    "\t<Height>64</Height>\n"
+    "\t<Dithering_Method>\n"
+    "\t\t<_1_Bayer>0</_1_Bayer>\n"
+    "\t\t<_2_Floyd-Steinberg>0</_2_Floyd-Steinberg>\n"
+    "\t\t<_3_Atkinson>1</_3_Atkinson>\n"
+    "\t</Dithering_Method>\n"
+    "</Crop_image>\n";
+
+// Records, after the application's own listeners, which parameters were set.
+struct Recorder {
+    std::vector<std::string> calls;
+    void contrast(float&) { calls.push_back("Contrast"); }
+    void brightness(int&) { calls.push_back("Brightness"); }
+    void scale(float&) { calls.push_back("Scale"); }
+    void width(int&) { calls.push_back("Width"); }
+    void height(int&) { calls.push_back("Height"); }
+    void bayer(bool&) { calls.push_back("Bayer"); }
+    void floyd(bool&) { calls.push_back("Floyd"); }
+    void atkinson(bool&) { calls.push_back("Atkinson"); }
+};
+
+}  // namespace
+
+class SettingsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        rec = Recorder();
+        oldRoot = ofGetDataPathRoot();
+        dir = fs::temp_directory_path() / ("monocrop-settings-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ofSetDataPathRoot(dir.string());
+        ofApp& a = *app;
+        ofAddListener(a.imgContrast.parameterChangedE(), &rec, &Recorder::contrast, 300);
+        ofAddListener(a.imgBrightness.parameterChangedE(), &rec, &Recorder::brightness, 300);
+        ofAddListener(a.imgScale.parameterChangedE(), &rec, &Recorder::scale, 300);
+        ofAddListener(a.focusWidth.parameterChangedE(), &rec, &Recorder::width, 300);
+        ofAddListener(a.focusHeight.parameterChangedE(), &rec, &Recorder::height, 300);
+        ofAddListener(a.ditherBayer.parameterChangedE(), &rec, &Recorder::bayer, 300);
+        ofAddListener(a.ditherFloyd.parameterChangedE(), &rec, &Recorder::floyd, 300);
+        ofAddListener(a.ditherAtkinson.parameterChangedE(), &rec, &Recorder::atkinson, 300);
+        logLines.clear();
+    }
+    void TearDown() override {
+        ofSetDataPathRoot(oldRoot);
+        fs::remove_all(dir);
+        AppTest::TearDown();
+    }
+
+    void write(const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    std::string read(const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Everything a load may change, as one comparable text.
+    std::string state() {
+        ofApp& a = *app;
+        std::ostringstream s;
+        s << a.imgContrast.get() << ' ' << a.imgBrightness.get() << ' ' << a.imgScale.get() << ' '
+          << a.focusWidth.get() << ' ' << a.focusHeight.get() << ' ' << a.ditherBayer.get()
+          << a.ditherFloyd.get() << a.ditherAtkinson.get() << ' ' << a.ditherMethod << ' '
+          << a.focusRect.width << 'x' << a.focusRect.height;
+        return s.str();
+    }
+
+    Recorder rec;
+    fs::path dir;
+    std::string oldRoot;
+};
+
+TEST_F(SettingsTest, FilesWrittenRightAfterStartUp) {
+    app->imagePanel.saveToFile(kImageFile);
+    app->focusPanel.saveToFile(kFocusFile);
+    app->capturePanel.saveToFile(kCaptureFile);
+    EXPECT_EQ(read(kImageFile), kImageAtStart);
+    EXPECT_EQ(read(kFocusFile), kFocusAtStart);
+    EXPECT_EQ(read(kCaptureFile), "<Copy_as___/>\n");
+    // No file existed: each save said so once, and nothing else.
+    const std::vector<std::string> expected = {
+        "ofXml: couldn't load, \"settings-image.xml\" not found",
+        "ofXml: couldn't load, \"settings-focus.xml\" not found",
+        "ofXml: couldn't load, \"settings-capture.xml\" not found",
+    };
+    EXPECT_EQ(logLines, expected);
+    EXPECT_TRUE(rec.calls.empty());
+
+    // A second save finds the file and writes it unchanged.
+    logLines.clear();
+    app->focusPanel.saveToFile(kFocusFile);
+    app->capturePanel.saveToFile(kCaptureFile);
+    EXPECT_EQ(read(kFocusFile), kFocusAtStart);
+    EXPECT_EQ(read(kCaptureFile), "<Copy_as___/>\n");
+    EXPECT_TRUE(logLines.empty());
+
+    // Loading the "Copy as..." file changes nothing.
+    const std::string before = state();
+    app->capturePanel.loadFromFile(kCaptureFile);
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(SettingsTest, UnknownElementsSurviveSavesInTheirPlace) {
+    write(kFocusFile,
+          "<Crop_image>\n\t<Note>mine</Note>\n\t<Height>8</Height>\n"
+          "\t<Dithering_Method>\n\t\t<_9_Other>5</_9_Other>\n\t</Dithering_Method>\n</Crop_image>\n");
+    const std::string saved =
+        "<Crop_image>\n"
+        "\t<Note>mine</Note>\n"
+        "\t<Height>64</Height>\n"
+        "\t<Dithering_Method>\n"
+        "\t\t<_9_Other>5</_9_Other>\n"
+        "\t\t<_1_Bayer>0</_1_Bayer>\n"
+        "\t\t<_2_Floyd-Steinberg>0</_2_Floyd-Steinberg>\n"
+        "\t\t<_3_Atkinson>1</_3_Atkinson>\n"
+        "\t</Dithering_Method>\n"
+        "\t<Width>128</Width>\n"
+        "</Crop_image>\n";
+    app->focusPanel.saveToFile(kFocusFile);
+    EXPECT_EQ(read(kFocusFile), saved);
+    app->focusPanel.saveToFile(kFocusFile);
+    EXPECT_EQ(read(kFocusFile), saved);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(SettingsTest, FloatRoundTripsInSixDigits) {
+    app->imgContrast.set(1.2345678f);
+    app->imagePanel.saveToFile(kImageFile);
+    EXPECT_EQ(read(kImageFile),
+              "<Image>\n\t<Contrast>1.23457</Contrast>\n\t<Brightness>0</Brightness>\n\t<Scale>1</Scale>\n</Image>\n");
+    app->imgContrast.set(1.0f);
+    rec.calls.clear();
+    app->imagePanel.loadFromFile(kImageFile);
+    EXPECT_EQ(app->imgContrast.get(), 1.23457f);
+    // Equal values still run their listeners, in the panel's order.
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"Contrast", "Brightness", "Scale"}));
+}
+
+TEST_F(SettingsTest, LoadSetsWhatTheFileHoldsInOrder) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* text;
+        std::vector<std::string> calls;
+        std::string state;  // contrast brightness scale width height boxes method frame
+    } cases[] = {
+        {"all three methods", kFocusFile,
+         "<Crop_image><Dithering_Method><_1_Bayer>0</_1_Bayer><_2_Floyd-Steinberg>0</_2_Floyd-Steinberg>"
+         "<_3_Atkinson>0</_3_Atkinson></Dithering_Method></Crop_image>",
+         {"Bayer", "Floyd", "Atkinson"}, "1 0 1 128 64 001 2 128x64"},
+        {"only Floyd, stored 0", kFocusFile,
+         "<Crop_image><Dithering_Method><_2_Floyd-Steinberg>0</_2_Floyd-Steinberg></Dithering_Method></Crop_image>",
+         {"Floyd"}, "1 0 1 128 64 010 1 128x64"},
+        {"sizes outside the ranges", kFocusFile,
+         "<Crop_image><Width>300</Width><Height>100</Height></Crop_image>",
+         {"Height", "Width", "Height"}, "1 0 1 300 104 001 2 300x104"},
+        {"no Brightness", kImageFile, "<Image><Contrast>1.5</Contrast><Scale>0.5</Scale></Image>",
+         {"Contrast", "Scale"}, "1.5 0 0.5 128 64 001 2 128x64"},
+        {"not numbers", kImageFile,
+         "<Image><Contrast>abc</Contrast><Brightness></Brightness><Scale> </Scale></Image>",
+         {}, "1 0 1 128 64 001 2 128x64"},
+        {"leading blanks, trailing junk", kImageFile,
+         "<Image><Contrast> 0.75x</Contrast><Brightness>-12.9</Brightness><Scale>8</Scale></Image>",
+         {"Contrast", "Brightness", "Scale"}, "0.75 -12 8 128 64 001 2 128x64"},
+        {"the group under another root", kImageFile, "<All><Image><Brightness>5</Brightness></Image></All>",
+         {"Brightness"}, "1 5 1 128 64 001 2 128x64"},
+        {"another panel's file", kImageFile, kFocusAtStart, {}, "1 0 1 128 64 001 2 128x64"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        write(c.file, c.text);
+        (c.file == kImageFile ? app->imagePanel : app->focusPanel).loadFromFile(c.file);
+        EXPECT_EQ(rec.calls, c.calls) << c.name;
+        EXPECT_EQ(state(), c.state) << c.name;
+        EXPECT_TRUE(logLines.empty()) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, UnreadableFilesChangeNothing) {
+    std::string laughs = "<!DOCTYPE Image [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'k'; ++c) {
+        laughs += std::string("<!ENTITY ") + c + " \"";
+        for (int i = 0; i < 10; ++i) laughs += std::string("&") + char(c - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><Image><Contrast>&k;</Contrast></Image>";
+    struct Case {
+        const char* name;
+        const char* contents;  // null: no file
+        std::string text;
+        std::string line;  // the whole line, or its start when it ends in ':'
+    } cases[] = {
+        {"missing", nullptr, "", "ofXml: couldn't load, \"settings-image.xml\" not found"},
+        {"garbled", "x", "<Image><Contrast>2</Contrast><Brightness>5", "ofXml: parse error:"},
+        {"binary", "x", std::string("\0\xff\x01<Image/>", 11), "ofXml: parse error:"},
+        {"billion laughs", "x", laughs, "ofXml: parse error: document type declarations are not accepted"},
+        {"larger than 1 MiB", "x", "<Image><Contrast>2</Contrast>" + std::string(1 << 20, ' ') + "</Image>",
+         "ofXml: parse error: file is larger than 1048576 bytes"},
+    };
+    const std::string before = state();
+    for (const Case& c : cases) {
+        logLines.clear();
+        fs::remove(dir / kImageFile);
+        if (c.contents) write(kImageFile, c.text);
+        app->imagePanel.loadFromFile(kImageFile);
+        EXPECT_EQ(state(), before) << c.name;
+        EXPECT_TRUE(rec.calls.empty()) << c.name;
+        ASSERT_EQ(logLines.size(), 1u) << c.name;
+        if (c.line.back() == ':')
+            EXPECT_EQ(logLines[0].rfind(c.line + " ", 0), 0u) << c.name << ": " << logLines[0];
+        else
+            EXPECT_EQ(logLines[0], c.line) << c.name;
+    }
+
+    // A file removed after a save and a load is missing again: nothing changes.
+    app->imagePanel.saveToFile(kImageFile);
+    app->imagePanel.loadFromFile(kImageFile);
+    fs::remove(dir / kImageFile);
+    app->imgBrightness.set(9);
+    rec.calls.clear();
+    logLines.clear();
+    app->imagePanel.loadFromFile(kImageFile);
+    EXPECT_EQ(app->imgBrightness.get(), 9);
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_EQ(logLines, std::vector<std::string>{"ofXml: couldn't load, \"settings-image.xml\" not found"});
+}
+
+TEST_F(SettingsTest, SaveOverAnUnreadableFileWritesThePanelAlone) {
+    write(kImageFile, "<Image><Contrast>2</Cont");
+    app->imagePanel.saveToFile(kImageFile);
+    EXPECT_EQ(read(kImageFile), kImageAtStart);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0].rfind("ofXml: parse error: ", 0), 0u);
+}
+
+// A click as the real loop delivers it: press and release on the icon's middle.
+static void clickMiddleOf(const ofRectangle& r) {
+    ofEvents().notifyMousePressed(r.x + r.width / 2, r.y + r.height / 2, 0);
+    ofEvents().notifyMouseReleased(r.x + r.width / 2, r.y + r.height / 2, 0);
+}
+
+TEST_F(SettingsTest, HeaderIconsSaveAndLoadThePanel) {
+    clickMiddleOf(app->focusPanel.getSaveBox());
+    EXPECT_EQ(read(kFocusFile), kFocusAtStart);
+
+    write(kFocusFile, "<Crop_image><Width>40</Width></Crop_image>");
+    frame();
+    clickMiddleOf(app->focusPanel.getLoadBox());
+    EXPECT_EQ(app->focusWidth.get(), 40);
+    EXPECT_EQ(app->focusRect.width, 40.0f);
+}

@@ -1,0 +1,201 @@
+// ofXml: the layout it writes, where it puts and finds a group's elements,
+// and the documents it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ofLog.h"
+#include "ofXml.h"
+
+namespace {
+
+class XmlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ofSetLogSink([this](ofLogLevel, const std::string& module, const std::string& message) {
+            logLines.push_back(module + ": " + message);
+        });
+    }
+    void TearDown() override { ofSetLogSink(nullptr); }
+    std::vector<std::string> logLines;
+};
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(XmlTest, WritesOneElementPerLineWithTabsAndLf) {
+    ofParameter<int> width("Width", 128);
+    ofParameter<float> contrast("Contrast", 1.2345678f);
+    ofParameter<bool> on("(1)Bayer", true), off("x", false), button("Open File...", true);
+    ofParameter<int> unnamed("", -3);
+    button.setSerializable(false);
+    ofParameterGroup inner, empty, panel;
+    inner.setName("Dithering Method");
+    inner.add(on);
+    inner.add(off);
+    panel.setName("Crop image");
+    panel.add(button);
+    panel.add(width);
+    panel.add(inner);
+    panel.add(contrast);
+    panel.add(unnamed);
+    panel.add(empty);
+
+    ofXml xml;
+    xml.serialize(panel);
+    EXPECT_EQ(xml.toString(),
+              "<Crop_image>\n"
+              "\t<Width>128</Width>\n"
+              "\t<Dithering_Method>\n"
+              "\t\t<_1_Bayer>1</_1_Bayer>\n"
+              "\t\t<x>0</x>\n"
+              "\t</Dithering_Method>\n"
+              "\t<Contrast>1.23457</Contrast>\n"
+              "\t<UnknownName>-3</UnknownName>\n"
+              "\t<group/>\n"
+              "</Crop_image>\n");
+
+    ofXml single;
+    ofParameterGroup copyAs;
+    copyAs.setName("Copy as...");
+    single.serialize(copyAs);
+    EXPECT_EQ(single.toString(), "<Copy_as___/>\n");
+}
+
+TEST_F(XmlTest, FloatsInSixSignificantDigits) {
+    const std::pair<float, const char*> cases[] = {
+        {1.0f, "1"},         {0.125f, "0.125"},      {1.2345678f, "1.23457"}, {100000.0f, "100000"},
+        {1e6f, "1e+06"},     {0.0001f, "0.0001"},    {0.00001f, "1e-05"},    {-2.5f, "-2.5"},
+    };
+    for (const auto& [value, text] : cases) {
+        ofParameter<float> p("v", value);
+        ofParameterGroup g;
+        g.setName("g");
+        g.add(p);
+        ofXml xml;
+        xml.serialize(g);
+        EXPECT_EQ(xml.toString(), std::string("<g>\n\t<v>") + text + "</v>\n</g>\n") << value;
+    }
+}
+
+TEST_F(XmlTest, KeepsForeignElementsInPlaceAndFindsTheGroupUnderAnotherRoot) {
+    ofParameter<float> contrast("Contrast", 1.0f);
+    ofParameter<int> brightness("Brightness", 0);
+    ofParameterGroup image;
+    image.setName("Image");
+    image.add(contrast);
+    image.add(brightness);
+
+    struct Case {
+        const char* file;
+        const char* saved;
+    } cases[] = {
+        {"<Image><X>keep</X><Contrast>5<b/></Contrast><Y a=\"1\"/></Image>",
+         "<Image>\n\t<X>keep</X>\n\t<Contrast>1</Contrast>\n\t<Y a=\"1\"/>\n\t<Brightness>0</Brightness>\n</Image>\n"},
+        {"<Other>\n\t<Image>\n\t\t<Brightness>3</Brightness>\n\t</Image>\n</Other>\n",
+         "<Other>\n\t<Image>\n\t\t<Brightness>0</Brightness>\n\t\t<Contrast>1</Contrast>\n\t</Image>\n</Other>\n"},
+        {"<Other><Z/></Other>",
+         "<Other>\n\t<Z/>\n\t<Image>\n\t\t<Contrast>1</Contrast>\n\t\t<Brightness>0</Brightness>\n\t</Image>\n</Other>\n"},
+    };
+    for (const Case& c : cases) {
+        ofXml xml;
+        ASSERT_TRUE(xml.loadFromBuffer(c.file));
+        xml.serialize(image);
+        EXPECT_EQ(xml.toString(), c.saved) << c.file;
+        // What was written reads back as the same document.
+        ofXml again;
+        ASSERT_TRUE(again.loadFromBuffer(xml.toString()));
+        EXPECT_EQ(again.toString(), c.saved);
+    }
+
+    // Reading finds the group as a child of another root, too.
+    ofXml xml;
+    ASSERT_TRUE(xml.loadFromBuffer("<Other><Image><Brightness>-7</Brightness></Image></Other>"));
+    xml.deserialize(image);
+    EXPECT_EQ(brightness.get(), -7);
+    EXPECT_EQ(contrast.get(), 1.0f);
+}
+
+TEST_F(XmlTest, SkipsParametersThatAreNotSaved) {
+    ofParameter<bool> button("Open File...", false);
+    button.setSerializable(false);
+    ofParameterGroup g;
+    g.setName("Image");
+    g.add(button);
+    ofXml xml;
+    ASSERT_TRUE(xml.loadFromBuffer("<Image><Open_File___>1</Open_File___></Image>"));
+    xml.deserialize(g);
+    EXPECT_FALSE(button.get());
+}
+
+TEST_F(XmlTest, RefusesBrokenAndHostileDocuments) {
+    const std::string laughs =
+        "<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+        "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">"
+        "<!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">"
+        "<!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">"
+        "<!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">"
+        "<!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">"
+        "<!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">"
+        "<!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">"
+        "]><Image><Contrast>&lol9;</Contrast></Image>";
+    const std::string noDtd = "parse error: document type declarations are not accepted";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;  // how the line starts
+    } cases[] = {
+        {"empty", "", "parse error:"},
+        {"unclosed", "<Image>", "parse error:"},
+        {"mismatch", "<Image><Contrast>1</Image>", "parse error:"},
+        {"two roots", "<a/><b/>", "parse error:"},
+        {"undeclared entity", "<Image><Contrast>&one;</Contrast></Image>", "parse error:"},
+        {"billion laughs", laughs, noDtd},
+        {"external entity",
+         "<!DOCTYPE Image [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Image>&e;</Image>", noDtd},
+        {"parameter entity", "<!DOCTYPE Image [<!ENTITY % p \"x\"> %p;]><Image/>", noDtd},
+        {"bare doctype", "<!DOCTYPE Image><Image/>", noDtd},
+        {"too deep", repeat("<a>", 257) + repeat("</a>", 257),
+         "parse error: elements nested deeper than 256"},
+        {"too large", "<Image>" + std::string(ofXml::maxFileBytes, ' ') + "</Image>",
+         "parse error: file is larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        logLines.clear();
+        ofXml xml;
+        EXPECT_FALSE(xml.loadFromBuffer(c.text)) << c.name;
+        EXPECT_EQ(xml.toString(), "") << c.name;
+        ASSERT_EQ(logLines.size(), 1u) << c.name;
+        // The parser's own message follows the prefix.
+        EXPECT_EQ(logLines[0].rfind("ofXml: " + c.message, 0), 0u) << c.name << ": " << logLines[0];
+        EXPECT_GT(logLines[0].size(), std::string("ofXml: parse error: ").size()) << c.name;
+    }
+}
+
+TEST_F(XmlTest, AcceptsWhatASettingsFileMayHold) {
+    const std::string cases[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Image><Contrast>2</Contrast></Image>",
+        "<!-- saved by hand --><Image><Contrast>&#50;</Contrast><N>&lt;&amp;&gt;&quot;&apos;</N></Image>",
+        "<Image>\r\n\t<Contrast>2</Contrast>\r\n</Image>\r\n",
+        repeat("<a>", 254) + "<Image><Contrast>2</Contrast></Image>" + repeat("</a>", 254),
+    };
+    for (const std::string& text : cases) {
+        ofParameter<float> contrast("Contrast", 1.0f);
+        ofParameterGroup image;
+        image.setName("Image");
+        image.add(contrast);
+        ofXml xml;
+        ASSERT_TRUE(xml.loadFromBuffer(text)) << text.substr(0, 80);
+        xml.deserialize(image);
+        // Contrast 256 deep is accepted, but that Image is neither the root nor its child.
+        EXPECT_EQ(contrast.get(), text[1] == 'a' ? 1.0f : 2.0f) << text.substr(0, 80);
+    }
+    EXPECT_TRUE(logLines.empty());
+}

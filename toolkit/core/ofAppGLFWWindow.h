@@ -1,0 +1,110 @@
+// The GLFW window: one OpenGL 2.1 context, hidden until the first frame, and
+// the translation of GLFW's input callbacks into the core events
+// (ofEvents()). The two translators below hold no GLFW state, so they can be
+// fed GLFW's constants directly (tests do).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ofAppBaseWindow.h"
+#include "ofConstants.h"
+
+struct GLFWwindow;
+
+// GLFW reports a key press first (a key name) and then, for keys that type
+// something, the character. Printable keys are therefore held back until their
+// character arrives and are delivered as its code point ('+' with shift and
+// keypad '+' both give 43); special keys are delivered at once with the
+// toolkit's codes. A held-back press that gets no character (Control held, a
+// dead key) is delivered by flush(), which the window calls before any other
+// event, with the key's own character, so the order of events is kept.
+class ofKeyTranslator {
+public:
+    // Code for special keys that have no name of their own in ofConstants.h:
+    // this base plus the GLFW key, above every Unicode code point.
+    static constexpr int otherKeyBase = 0x110000;
+
+    // The GLFW key callback's arguments as GLFW passes them.
+    void key(int glfwKey, int scancode, int action, int mods);
+    // The GLFW character callback's argument.
+    void character(uint32_t codepoint);
+    // Delivers a press that is still waiting for its character.
+    void flush();
+
+private:
+    void press(int key, int glfwKey, int scancode, uint32_t codepoint);
+
+    bool pending_ = false;
+    int pendingKey_ = 0, pendingScancode_ = 0;
+    // The code each held printable key was delivered with, so that its release
+    // carries the same code (shift may be up by then).
+    std::map<int, int> held_;
+};
+
+// Turns GLFW's cursor and button callbacks into moves, drags, presses and
+// releases: positions are the cursor position times the pixel scale,
+// truncated toward zero; a press is reported at the last reported position;
+// motion between a press and the next release is a drag with that press's
+// button, other motion a move. Buttons: 0 left, 1 middle, 2 right; a left
+// press with Control counts as 2 and with Alt as 1.
+class ofPointerTranslator {
+public:
+    void cursor(double x, double y, double pixelScale);
+    void button(int glfwButton, int action, int mods);
+    void scroll(double dx, double dy);
+    void enter(bool entered);
+    float x() const { return x_; }
+    float y() const { return y_; }
+
+private:
+    float x_ = 0, y_ = 0;
+    bool pressed_ = false;
+    int pressGlfwButton_ = -1, pressButton_ = 0;
+};
+
+class ofAppGLFWWindow : public ofAppBaseWindow {
+public:
+    ofAppGLFWWindow() = default;
+    ~ofAppGLFWWindow() override;
+    ofAppGLFWWindow(const ofAppGLFWWindow&) = delete;
+    ofAppGLFWWindow& operator=(const ofAppGLFWWindow&) = delete;
+
+    // Initialises GLFW, creates the hidden window, makes its context current,
+    // loads the GL entry points and turns vsync on. Logs and returns false on
+    // any failure (then nothing is left open).
+    bool setup(int w, int h, ofWindowMode mode);
+    // Destroys the window (GL becomes unavailable) and terminates GLFW.
+    void close();
+
+    void show();
+    bool isVisible() const { return visible_; }
+    // Viewport, projection in window coordinates and the clear.
+    void beginFrame();
+    void swapBuffers();
+    // Delivers the input that arrived since the last call.
+    void pollEvents();
+    // True once the close button was pressed.
+    bool closeRequested() const;
+    // Makes the context current and the window the front, focused one again
+    // after a modal dialog of another toolkit.
+    void restoreAfterDialog();
+
+    // Framebuffer pixels per window unit (1 on X11).
+    double getPixelScale() const;
+
+    void setWindowShape(int w, int h) override;
+    int getWidth() const override;
+    int getHeight() const override;
+    void setClipboardString(const std::string& text) override;
+    std::string getClipboardString() override;
+
+private:
+    static ofAppGLFWWindow* from(GLFWwindow* w);
+    void installCallbacks();
+
+    GLFWwindow* window_ = nullptr;
+    bool visible_ = false;
+    ofKeyTranslator keys_;
+    ofPointerTranslator pointer_;
+};

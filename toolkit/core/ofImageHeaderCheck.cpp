@@ -1,0 +1,297 @@
+#include "ofImageHeaderCheck.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+uint32_t be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
+void putLe32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
+}
+
+// --- JPEG ---------------------------------------------------------------------
+// The frame headers: SOF0 to SOF15 less DHT (C4), JPG (C8) and DAC (CC).
+bool isFrameHeader(unsigned m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+
+// Segments the library only files away as metadata: EXIF and XMP (APP1), ICC
+// profiles (APP2), IPTC (APP13), the other APPn and comments. APP0 (JFIF) and
+// APP14 (Adobe) decide the colour transform and stay.
+bool isMetadata(unsigned m) { return (m >= 0xE1 && m <= 0xEF && m != 0xEE) || m == 0xFE; }
+
+// Walks the markers as the decoder will, from SOI to EOI, over every segment
+// and every scan's entropy-coded data.
+bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<unsigned char>& rewritten) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    std::vector<std::pair<size_t, size_t>> dropped;  // [begin, end) of metadata segments
+    size_t pos = 2;
+    int scans = 0;
+    for (;;) {
+        // Stray bytes before a marker and fill bytes are skipped, as the decoder does.
+        while (pos < n && d[pos] != 0xFF) ++pos;
+        const size_t markerStart = pos;
+        while (pos < n && d[pos] == 0xFF) ++pos;
+        if (pos >= n) return false;  // cut short: no end-of-image marker
+        const unsigned m = d[pos++];
+        if (m == 0xD9) break;
+        if (m == 0xD8) return false;  // a second start of image
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // markers without a length
+        if (n - pos < 2) return false;
+        const size_t len = be16(d + pos);
+        if (len < 2 || n - pos < len) return false;
+        if (isFrameHeader(m)) {
+            // Length, precision, height, width, component count, 3 bytes a component.
+            if (len < 8) return false;
+            const unsigned components = d[pos + 7];
+            if (components != 1 && components != 3 && components != 4) return false;
+            if (len != 8 + 3 * components) return false;
+            const uint64_t height = be16(d + pos + 3), width = be16(d + pos + 5);
+            if (width * height > maxPixels) return false;
+        } else if (isMetadata(m)) {
+            dropped.emplace_back(markerStart, pos + len);
+        }
+        pos += len;
+        if (m != 0xDA) continue;
+        // A scan: entropy-coded data up to the next marker other than a
+        // stuffed zero, a restart marker or a fill byte.
+        if (++scans > ofMaxJpegScans) return false;
+        for (;;) {
+            const void* ff = pos < n ? std::memchr(d + pos, 0xFF, n - pos) : nullptr;
+            if (!ff) return false;
+            const size_t q = size_t(static_cast<const unsigned char*>(ff) - d);
+            if (q + 1 >= n) return false;
+            const unsigned next = d[q + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) pos = q + 2;
+            else if (next == 0xFF) pos = q + 1;
+            else { pos = q; break; }
+        }
+    }
+    if (!dropped.empty()) {
+        // pos is just past EOI; nothing after it is read.
+        rewritten.clear();
+        rewritten.reserve(pos);
+        size_t from = 0;
+        for (const auto& seg : dropped) {
+            rewritten.insert(rewritten.end(), d + from, d + seg.first);
+            from = seg.second;
+        }
+        rewritten.insert(rewritten.end(), d + from, d + pos);
+    }
+    return true;
+}
+
+// --- PNG ----------------------------------------------------------------------
+// The IHDR chunk first, then whole chunks up to IEND.
+bool checkPng(const unsigned char* d, size_t n, uint64_t maxPixels) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n < 8 + 25 || std::memcmp(d, signature, 8) != 0) return false;
+    if (be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+    const uint64_t width = be32(d + 16), height = be32(d + 20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
+    if (width * height > maxPixels) return false;
+    size_t pos = 8;
+    for (;;) {
+        if (n - pos < 12) return false;  // cut short: no IEND
+        const uint64_t len = be32(d + pos);
+        if (len > 0x7FFFFFFF || n - pos - 12 < len) return false;
+        const bool end = std::memcmp(d + pos + 4, "IEND", 4) == 0;
+        pos += size_t(len) + 12;
+        if (end) return true;
+    }
+}
+
+// --- BMP ----------------------------------------------------------------------
+// Walks a run-length stream (RLE8, or RLE4 with `nibbles`) to its end-of-bitmap
+// code and refuses any run that would land outside the w x h picture. The
+// library refuses a stream whose end-of-line (or move) code steps past the
+// last row, as encoders commonly write it (FreeImage's own writer among
+// them); `pastLastRow` gets the offset of that code byte, or 0.
+bool checkRle(const unsigned char* d, size_t n, size_t pos, uint64_t w, uint64_t h, bool nibbles, size_t& pastLastRow) {
+    // An RLE4 run of an odd-width row may cover the row's last padding nibble.
+    const uint64_t rowEnd = w + (nibbles ? 1 : 0);
+    uint64_t x = 0, y = 0;
+    pastLastRow = 0;
+    while (n - pos >= 2) {
+        const unsigned count = d[pos], code = d[pos + 1];
+        pos += 2;
+        if (count > 0) {  // a run of one value (or value pair)
+            if (y >= h || x + count > rowEnd) return false;
+            x += count;
+        } else if (code == 0) {  // end of line
+            x = 0;
+            if (++y == h) pastLastRow = pos - 1;
+        } else if (code == 1) {  // end of bitmap
+            return true;
+        } else if (code == 2) {  // move right and up
+            if (n - pos < 2) return false;
+            const uint64_t before = y;
+            x += d[pos];
+            y += d[pos + 1];
+            pos += 2;
+            if (x > rowEnd || y > h) return false;
+            if (before < h && y == h) pastLastRow = pos - 3;
+        } else {  // `code` literal pixels, padded to a 16-bit boundary
+            if (y >= h || x + code > rowEnd) return false;
+            const size_t bytes = nibbles ? (code + 1) / 2 : code;
+            const size_t padded = bytes + (bytes & 1);
+            if (n - pos < padded) return false;
+            pos += padded;
+            x += code;
+        }
+    }
+    return false;  // cut short: no end-of-bitmap code
+}
+
+// The Windows info headers from 40 bytes (BITMAPINFOHEADER) to 124 (BITMAPV5HEADER)
+// share their first 40 bytes; the larger ones carry the colour masks inside
+// the header. The OS/2 header of 12 bytes has 16-bit sizes and 3-byte palette entries.
+bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<unsigned char>& rewritten) {
+    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') return false;
+    const uint64_t dataOffset = le32(d + 10);
+    const uint32_t headerSize = le32(d + 14);
+    const bool os2 = headerSize == 12;
+    if (!os2 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return false;
+    if (n < 14 + uint64_t(headerSize)) return false;
+    const unsigned char* ih = d + 14;
+
+    int64_t width, height;
+    unsigned bpp, compression = 0;
+    uint64_t colours = 0;
+    if (os2) {
+        width = le16(ih + 4);
+        height = le16(ih + 6);
+        bpp = le16(ih + 10);
+    } else {
+        width = int32_t(le32(ih + 4));
+        height = int32_t(le32(ih + 8));
+        bpp = le16(ih + 14);
+        compression = le32(ih + 16);
+        colours = le32(ih + 32);
+    }
+    const bool topDown = height < 0;
+    const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(topDown ? -height : height);
+    if (w == 0 || h == 0 || w * h > maxPixels) return false;
+
+    // Pixel formats the decoder reads: uncompressed 1 to 32 bits, RLE8, RLE4 and bit fields.
+    const bool formatOk = (compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) ||
+                          (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4) ||
+                          (compression == 3 && (bpp == 16 || bpp == 32));
+    if (!formatOk || (os2 && bpp == 16) || (os2 && bpp == 32) || (topDown && (compression == 1 || compression == 2)))
+        return false;
+
+    // The palette follows the header (and a 40-byte header's three masks).
+    const uint64_t maskBytes = (headerSize == 40 && compression == 3) ? 12 : 0;
+    if (bpp <= 8) {
+        const uint64_t full = uint64_t(1) << bpp;
+        if (colours == 0 || os2) colours = full;
+        if (colours > full) return false;  // the decoder would read past its 256 entries
+    } else {
+        colours = 0;
+    }
+    const uint64_t paletteStart = 14 + uint64_t(headerSize) + maskBytes;
+    const uint64_t paletteBytes = colours * (os2 ? 3 : 4);
+    if (dataOffset < paletteStart + paletteBytes || dataOffset > n) return false;
+
+    size_t pastLastRow = 0;
+    if (compression == 1 || compression == 2) {
+        if (!checkRle(d, n, size_t(dataOffset), w, h, compression == 2, pastLastRow)) return false;
+    } else {
+        const uint64_t stride = (w * bpp + 31) / 32 * 4;
+        if (n - dataOffset < stride * h) return false;  // cut short
+    }
+    if (os2 || headerSize == 40) {
+        if (pastLastRow) {  // the code that steps past the last row becomes end-of-bitmap
+            rewritten.assign(d, d + n);
+            rewritten[pastLastRow] = 1;
+        }
+        return true;
+    }
+
+    // A larger header: hand over the same palette and pixel bytes under the 40-byte header.
+    uint32_t masks[3] = {le32(ih + 40), le32(ih + 44), le32(ih + 48)};
+    unsigned newCompression = compression;
+    if (compression == 3 && bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)
+        newCompression = 0;  // the plain 32-bit layout; the fourth byte stays the alpha sample
+    const size_t newMaskBytes = newCompression == 3 ? 12 : 0;
+    const size_t newOffset = 14 + 40 + newMaskBytes + size_t(paletteBytes);
+    const size_t pixelBytes = n - size_t(dataOffset);
+    rewritten.assign(newOffset + pixelBytes, 0);
+    unsigned char* r = rewritten.data();
+    r[0] = 'B';
+    r[1] = 'M';
+    putLe32(r + 2, uint32_t(rewritten.size()));
+    putLe32(r + 10, uint32_t(newOffset));
+    std::memcpy(r + 14, ih, 40);
+    putLe32(r + 14, 40);
+    putLe32(r + 14 + 16, newCompression);
+    putLe32(r + 14 + 32, uint32_t(colours));
+    for (size_t i = 0; i < newMaskBytes / 4; ++i) putLe32(r + 54 + 4 * i, masks[i]);
+    std::memcpy(r + 54 + newMaskBytes, d + paletteStart, size_t(paletteBytes));
+    std::memcpy(r + newOffset, d + dataOffset, pixelBytes);
+    if (pastLastRow) r[newOffset + (pastLastRow - size_t(dataOffset))] = 1;
+    return true;
+}
+
+// --- GIF ----------------------------------------------------------------------
+// Skips a chain of data sub-blocks; false when it runs past the end.
+bool skipSubBlocks(const unsigned char* d, size_t n, size_t& pos) {
+    for (;;) {
+        if (pos >= n) return false;
+        const size_t size = d[pos++];
+        if (size == 0) return true;
+        if (n - pos < size) return false;
+        pos += size;
+    }
+}
+
+// The logical screen and every frame must fit the bound; every block must be whole.
+bool checkGif(const unsigned char* d, size_t n, uint64_t maxPixels) {
+    if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0)) return false;
+    if (uint64_t(le16(d + 6)) * le16(d + 8) > maxPixels) return false;
+    size_t pos = 13;
+    if (d[10] & 0x80) pos += size_t(3) << ((d[10] & 7) + 1);
+    bool sawFrame = false;
+    for (;;) {
+        if (pos >= n) return sawFrame && pos == n;  // a missing trailer is common
+        const unsigned block = d[pos++];
+        if (block == 0x3B) return sawFrame;
+        if (block == 0x21) {  // extension: label, then sub-blocks
+            if (pos >= n) return false;
+            ++pos;
+            if (!skipSubBlocks(d, n, pos)) return false;
+        } else if (block == 0x2C) {  // frame: position, size, flags, colour table, LZW data
+            if (n - pos < 9) return false;
+            if (uint64_t(le16(d + pos + 4)) * le16(d + pos + 6) > maxPixels) return false;
+            const unsigned flags = d[pos + 8];
+            pos += 9;
+            if (flags & 0x80) pos += size_t(3) << ((flags & 7) + 1);
+            if (pos >= n) return false;
+            const unsigned codeSize = d[pos++];
+            if (codeSize < 1 || codeSize > 8) return false;
+            if (!skipSubBlocks(d, n, pos)) return false;
+            sawFrame = true;
+        } else {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool ofCheckPictureBytes(ofPictureKind kind, const unsigned char* data, size_t size, uint64_t maxPixels,
+                         std::vector<unsigned char>& rewritten) {
+    rewritten.clear();
+    if (data == nullptr || size == 0) return false;
+    switch (kind) {
+        case ofPictureKind::Jpeg: return checkJpeg(data, size, maxPixels, rewritten);
+        case ofPictureKind::Png: return checkPng(data, size, maxPixels);
+        case ofPictureKind::Bmp: return checkBmp(data, size, maxPixels, rewritten);
+        case ofPictureKind::Gif: return checkGif(data, size, maxPixels);
+        case ofPictureKind::Other: return false;
+    }
+    return false;
+}

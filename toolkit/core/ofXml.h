@@ -1,0 +1,52 @@
+// An XML document that holds parameter groups: the panels' settings files.
+//
+// Files are read through expat (Poco XML) with any DOCTYPE refused, so no
+// entity can ever be declared or expanded, and with files above 1 MiB and
+// nesting deeper than 256 elements refused before they are built. Files are
+// written without a declaration, one element per line, tab-indented, LF.
+#pragma once
+#include <string>
+
+#include "ofParameter.h"
+
+namespace Poco {
+namespace XML {
+class Document;
+class Element;
+}  // namespace XML
+}  // namespace Poco
+
+class ofXml {
+public:
+    static constexpr size_t maxFileBytes = size_t(1) << 20;
+    static constexpr int maxDepth = 256;
+
+    ofXml();
+    ~ofXml();
+    ofXml(const ofXml&) = delete;
+    ofXml& operator=(const ofXml&) = delete;
+
+    // Reads a file (resolved against the data folder). On failure logs under
+    // "ofXml", leaves the document empty and returns false.
+    bool load(const std::string& path);
+    // Parses text; on failure logs "parse error: ...", leaves the document
+    // empty and returns false.
+    bool loadFromBuffer(const std::string& text);
+    // Writes the whole document to a file (resolved against the data folder).
+    bool save(const std::string& path) const;
+    std::string toString() const;
+    void clear();
+
+    // Writes the parameter (normally a group) into its element: the root when
+    // the names match, else a child of the root; missing elements are
+    // appended, elements no parameter owns are left in place.
+    void serialize(const ofAbstractParameter& parameter);
+    // Sets every parameter whose element is present through its notifying
+    // setter, in the group's order; missing elements are skipped.
+    void deserialize(ofAbstractParameter& parameter);
+
+private:
+    Poco::XML::Element* findParameterElement(const std::string& name) const;
+
+    Poco::XML::Document* document = nullptr;
+};
