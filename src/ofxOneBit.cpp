@@ -5,13 +5,18 @@
 // Speed comes from the loop shapes, never from other arithmetic: ordered
 // dithering compares bytes against a per-call table of thresholds, and error
 // diffusion keeps its errors as whole numbers of 1/16 or 1/8 and walks several
-// rows at once (see the notes above diffuse()).
+// rows at once (see the notes on error diffusion below).
 #include "ofxOneBit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -83,117 +88,305 @@ inline void whiteFrom(const uint8_t* __restrict s, const uint8_t* __restrict low
 // truncated toward zero) give exactly what whole numbers in units of 1/16 or
 // 1/8 give: q = unit * sample + incoming, v = q / unit (C++ division truncates
 // toward zero as the float truncation does), white when v >= 127, that is
-// q >= 127 * unit, and e = v or v - 255.
+// q >= 127 * unit, and e = v or v - 255. In these units q, the errors and
+// every share fit in 16 bits.
 //
-// Order. Every share goes to a pixel to the right in the same row or to a row
-// below, at most one column to the left. So row y + 1 may run two pixels
-// behind row y: when it visits x, row y has visited x + 1 and x + 2, and every
-// share for (x, y + 1) from rows y and y - 1 is in. Bands of kLanes rows run
-// in such a wavefront, which gives the processor several independent
-// dependency chains in place of one.
-//
-// Buffers. An error line per row in flight (errors from rows above, in units),
-// kLanes + 2 of them, with a pad column left of each line that absorbs the
-// share of (x - 1, y + 1) at x = 0. A row's share for the row below is summed
-// in registers and stored once the last contribution is in.
+// The shares a row gives to the row below are summed from its last errors:
+// at pixel x the share of (x - 1, y + 1) is complete. The per-row form below
+// states the arithmetic; the SSE2 form runs bands of 16 rows at once.
 
-constexpr int kLanes = 4;
-constexpr int kLag = 2;
-constexpr int kPad = 2;
+// The row's last two errors, e1 at x - 1 and e2 at x - 2.
+struct Recent { int32_t e1 = 0, e2 = 0; };
 
-struct Lane {
-    const uint8_t* src;
-    uint8_t* out;
-    int32_t* line;    // this row's errors from the rows above
-    int32_t* below;   // the next row's line
-    int32_t* below2;  // the line two rows down
-    int32_t c1, c2;   // errors waiting for pixels x and x + 1 of this row
-    int32_t p1, p2;   // the next row's share for pixels x - 1 and x, still growing
-};
-
-// Floyd-Steinberg in units of 1/16: 7 to the right, 3, 5, 1 below.
+// Floyd-Steinberg in units of 1/16: 7 to the right; 3, 5, 1 below. `in` holds
+// the row's errors from above, `below` receives the next row's (column -1 is
+// a pad that takes the lost share of (x - 1, y + 1) at x = 0).
 struct FloydSteinberg {
-    static inline void pixel(Lane& l, int x) {
-        const int32_t q = 16 * l.src[x] + l.line[x] + l.c1;
-        const bool white = q >= 127 * 16;
-        const int32_t v = q / 16;
-        const int32_t e = white ? v - 255 : v;
-        l.out[x] = white ? 255 : 0;
-        l.c1 = 7 * e;
-        l.below[x - 1] = l.p1 + 3 * e;
-        l.p1 = l.p2 + 5 * e;
-        l.p2 = e;
+    static void row(const uint8_t* s, uint8_t* o, int w, const int32_t* in, int32_t* below, int32_t*) {
+        Recent r;
+        for (int x = 0; x < w; ++x) {
+            const int32_t q = 16 * s[x] + in[x] + 7 * r.e1;
+            const int32_t v = q / 16;
+            const int32_t e = v < 127 ? v : v - 255;
+            o[x] = v < 127 ? 0 : 255;
+            below[x - 1] = r.e2 + 5 * r.e1 + 3 * e;
+            r.e2 = r.e1;
+            r.e1 = e;
+        }
+        below[w - 1] = r.e2 + 5 * r.e1;
     }
-    static inline void endRow(Lane& l, int w) { l.below[w - 1] = l.p1; }
 };
 
 // Atkinson in units of 1/8: one share to each of (x+1, y), (x+2, y),
-// (x-1, y+1), (x, y+1), (x+1, y+1), (x, y+2). Row y is the first to write
-// line y + 2 (the pixel straight below-2), row y + 1 adds to it later.
+// (x-1, y+1), (x, y+1), (x+1, y+1), (x, y+2). Row y is the first to give to
+// line y + 2 (below2), row y + 1 adds to it later.
 struct Atkinson {
-    static inline void pixel(Lane& l, int x) {
-        const int32_t q = 8 * l.src[x] + l.line[x] + l.c1;
-        const bool white = q >= 127 * 8;
-        const int32_t v = q / 8;
-        const int32_t e = white ? v - 255 : v;
-        l.out[x] = white ? 255 : 0;
-        l.c1 = l.c2 + e;
-        l.c2 = e;
-        l.below[x - 1] += l.p1 + e;
-        l.p1 = l.p2 + e;
-        l.p2 = e;
-        l.below2[x] = e;
+    static void row(const uint8_t* s, uint8_t* o, int w, const int32_t* in, int32_t* below, int32_t* below2) {
+        Recent r;
+        for (int x = 0; x < w; ++x) {
+            const int32_t q = 8 * s[x] + in[x] + r.e1 + r.e2;
+            const int32_t v = q / 8;
+            const int32_t e = v < 127 ? v : v - 255;
+            o[x] = v < 127 ? 0 : 255;
+            below[x - 1] += r.e2 + r.e1 + e;
+            below2[x] = e;
+            r.e2 = r.e1;
+            r.e1 = e;
+        }
+        below[w - 1] += r.e2 + r.e1;
     }
-    static inline void endRow(Lane& l, int w) { l.below[w - 1] += l.p1; }
 };
 
-template <class F, int... R> inline void forLanes(F&& f, std::integer_sequence<int, R...>) {
-    (f(std::integral_constant<int, R>{}), ...);
-}
-
-// One band of K rows: at step t, lane r visits x = t - kLag * r, lanes from
-// the top down, and ends its row at x = w.
-template <class Kernel, int K> void diffuseBand(Lane* lanes, int w) {
-    const int full = kLag * (K - 1);  // from this step on every lane is inside its row
-    const int last = w + kLag * (K - 1);
-    auto edgeStep = [&](int t) {
-        for (int r = 0; r < K; ++r) {
-            const int x = t - kLag * r;
-            if (x >= 0 && x < w) Kernel::pixel(lanes[r], x);
-            else if (x == w) Kernel::endRow(lanes[r], w);
-        }
-    };
-    int t = 0;
-    for (; t < full; ++t) edgeStep(t);
-    if (w > full) {
-        Lane l[K];  // in locals, so the errors in flight stay in registers
-        for (int r = 0; r < K; ++r) l[r] = lanes[r];
-        for (; t < w; ++t)
-            forLanes([&](auto r) { Kernel::pixel(l[r], t - kLag * r); }, std::make_integer_sequence<int, K>{});
-        for (int r = 0; r < K; ++r) lanes[r] = l[r];
+// One row after the other.
+template <class Kernel> void diffuseRows(const uint8_t* src, uint8_t* out, int w, int h) {
+    const size_t stride = size_t(w) + 1;
+    std::vector<int32_t> buffer(3 * stride, 0);  // zero: rows 0 and 1 receive nothing from above
+    int32_t* line[3] = {&buffer[1], &buffer[stride + 1], &buffer[2 * stride + 1]};
+    for (int y = 0; y < h; ++y) {
+        const size_t at = size_t(y) * size_t(w);
+        Kernel::row(src + at, out + at, w, line[0], line[1], line[2]);
+        std::swap(line[0], line[1]);
+        std::swap(line[1], line[2]);  // row y's old line takes row y + 3's first shares
     }
-    for (; t <= last; ++t) edgeStep(t);
 }
 
-template <class Kernel> void diffuse(const uint8_t* src, uint8_t* out, int w, int h) {
-    const size_t stride = size_t(w) + 2 * kPad;
-    std::vector<int32_t> lines(size_t(kLanes + 2) * stride, 0);
-    auto slot = [&](int i) { return lines.data() + size_t(i) * stride + kPad; };
-    int y = 0;
-    auto band = [&](auto rowsConstant) {
-        constexpr int rows = decltype(rowsConstant)::value;
-        Lane lanes[rows];
-        for (int r = 0; r < rows; ++r) {
-            const size_t at = size_t(y + r) * size_t(w);
-            lanes[r] = Lane{src + at, out + at, slot(r), slot(r + 1), slot(r + 2), 0, 0, 0, 0};
+#if defined(__SSE2__)
+
+// Rows in the 16-bit lanes of kGroups vectors, eight lanes a vector. Every
+// share goes to the right in the same row or to a row below, at most one
+// column to the left, so row y + 1 may run two pixels behind row y: when it
+// visits x, row y has visited x + 1 and every share for (x, y + 1) from the
+// rows above is in. At step t lane L visits x = t - 2L. The share lane L
+// completes for the row below at step t is the one lane L + 1 needs at step
+// t + 1, so it moves one lane up; Atkinson's share two rows down moves two
+// lanes up from four steps back. The band's top lanes take their errors from
+// the band above through short lines; a lane outside its row keeps errors of
+// 0. Several vectors give the processor independent chains to overlap.
+//
+// Samples come in as rows of 16 columns, each row's load starting 2L columns
+// back, and are transposed into 16 steps of eight lanes; the results go back
+// the same way. Rows are copied into zero-padded band buffers so that loads
+// and stores past the image's edges stay inside memory we own.
+
+constexpr int kGroups = 2;
+constexpr int kLanes = 8 * kGroups;
+constexpr int kChunk = 16;                 // steps per transposition
+constexpr int kLag = 2 * (kLanes - 1);     // how far the last lane runs behind the first
+constexpr int kLeft = (kLag + 15) / 16 * 16;  // pad columns before column 0
+
+// Lanes first..end-1 of one vector.
+inline __m128i lanesFrom(int first, int end) {
+    const __m128i index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm_andnot_si128(_mm_cmpgt_epi16(_mm_set1_epi16(int16_t(first)), index),
+                            _mm_cmpgt_epi16(_mm_set1_epi16(int16_t(end)), index));
+}
+
+// The lanes of vector g inside their rows at step t: 0 <= t - 2L < w, L < rows.
+inline __m128i activeLanes(int g, int t, int w, int rows) {
+    const int first = t >= w ? (t - w) / 2 + 1 : 0;
+    const int end = std::min(t / 2 + 1, rows);
+    return lanesFrom(std::max(first - 8 * g, 0), std::min(end - 8 * g, 8));
+}
+
+// v = q / 2^shift truncated toward zero (round up when q is negative).
+template <int shift> inline __m128i truncShift(__m128i q) {
+    return _mm_srai_epi16(_mm_add_epi16(q, _mm_srli_epi16(_mm_srai_epi16(q, 15), 16 - shift)), shift);
+}
+
+// e = v or v - 255 for a white pixel; 0 in lanes outside their rows.
+template <int shift, bool masked> inline __m128i errorOf(__m128i q, __m128i white, __m128i active) {
+    const __m128i e = _mm_sub_epi16(truncShift<shift>(q), _mm_and_si128(white, _mm_set1_epi16(255)));
+    return masked ? _mm_and_si128(e, active) : e;
+}
+
+// Vector g's lanes moved up by n lanes, the lanes of vector g - 1 following.
+template <int n> inline __m128i up(const __m128i* v, int g) {
+    const __m128i shifted = _mm_slli_si128(v[g], 2 * n);
+    return g == 0 ? shifted : _mm_or_si128(shifted, _mm_srli_si128(v[g - 1], 16 - 2 * n));
+}
+
+// The error lines between bands: what the band's lane 0 (and, for Atkinson,
+// lane 1) still receives from the band above, by column.
+struct BandLines {
+    std::vector<int16_t> buffer;
+    int16_t* in[3];
+    int16_t* out[3];
+    explicit BandLines(size_t columns) : buffer(6 * (columns + 2 * kLeft), 0) {
+        for (int i = 0; i < 3; ++i) {
+            in[i] = &buffer[size_t(i) * (columns + 2 * kLeft) + kLeft];
+            out[i] = &buffer[size_t(i + 3) * (columns + 2 * kLeft) + kLeft];
         }
-        diffuseBand<Kernel, rows>(lanes, w);
-        // The lines of the next two rows move to the front for the next band.
-        std::memmove(slot(0) - kPad, slot(rows) - kPad, 2 * stride * sizeof(int32_t));
-        y += rows;
-    };
-    while (y + kLanes <= h) band(std::integral_constant<int, kLanes>{});
-    while (y < h) band(std::integral_constant<int, 1>{});
+    }
+    void swap() {
+        for (int i = 0; i < 3; ++i) std::swap(in[i], out[i]);
+    }
+};
+
+struct FloydSteinbergSse2 {
+    // d: the shares each lane completed for the row below at the last step.
+    __m128i d[kGroups] = {}, e1[kGroups] = {}, e2[kGroups] = {};
+
+    template <bool masked> inline void step(const __m128i* s, const __m128i* active, BandLines& lines, int t, __m128i* white) {
+        __m128i above[kGroups];
+        for (int g = 0; g < kGroups; ++g) above[g] = up<1>(d, g);
+        above[0] = _mm_or_si128(above[0], _mm_cvtsi32_si128(uint16_t(lines.in[0][t])));
+        for (int g = 0; g < kGroups; ++g) {
+            const __m128i q = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(s[g], 4), above[g]),
+                                            _mm_sub_epi16(_mm_slli_epi16(e1[g], 3), e1[g]));
+            white[g] = _mm_cmpgt_epi16(q, _mm_set1_epi16(127 * 16 - 1));
+            const __m128i e = errorOf<4, masked>(q, white[g], active[g]);
+            d[g] = _mm_add_epi16(_mm_add_epi16(e2[g], _mm_add_epi16(_mm_slli_epi16(e1[g], 2), e1[g])),
+                                 _mm_add_epi16(_mm_slli_epi16(e, 1), e));
+            e2[g] = e1[g];
+            e1[g] = e;
+        }
+        // The last lane, at x = t - kLag, completed column x - 1 of the next band's first row.
+        lines.out[0][t - kLag - 1] = int16_t(_mm_extract_epi16(d[kGroups - 1], 7));
+    }
+};
+
+struct AtkinsonSse2 {
+    __m128i d[kGroups] = {}, e1[kGroups] = {}, e2[kGroups] = {}, e3[kGroups] = {}, e4[kGroups] = {};
+
+    template <bool masked> inline void step(const __m128i* s, const __m128i* active, BandLines& lines, int t, __m128i* white) {
+        __m128i above[kGroups];
+        for (int g = 0; g < kGroups; ++g) above[g] = _mm_add_epi16(up<1>(d, g), up<2>(e4, g));
+        // Lane 0 from the band's two rows above, lane 1 from the last of them.
+        const __m128i edge = _mm_insert_epi16(_mm_cvtsi32_si128(uint16_t(lines.in[0][t] + lines.in[1][t])), lines.in[2][t - 2], 1);
+        above[0] = _mm_add_epi16(above[0], edge);
+        __m128i e[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            const __m128i q = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(s[g], 3), above[g]), _mm_add_epi16(e1[g], e2[g]));
+            white[g] = _mm_cmpgt_epi16(q, _mm_set1_epi16(127 * 8 - 1));
+            e[g] = errorOf<3, masked>(q, white[g], active[g]);
+            d[g] = _mm_add_epi16(_mm_add_epi16(e2[g], e1[g]), e[g]);
+            e4[g] = e3[g];
+            e3[g] = e2[g];
+            e2[g] = e1[g];
+            e1[g] = e[g];
+        }
+        // The last lane's share for the row below, and the last two lanes' for two rows down.
+        lines.out[0][t - kLag - 1] = int16_t(_mm_extract_epi16(d[kGroups - 1], 7));
+        lines.out[1][t - kLag + 2] = int16_t(_mm_extract_epi16(e[kGroups - 1], 6));
+        lines.out[2][t - kLag] = int16_t(_mm_extract_epi16(e[kGroups - 1], 7));
+    }
+};
+
+// 8 rows of 16 bytes to 16 steps of 8 lanes: pairs[j] holds steps 2j, 2j + 1.
+inline void rowsToSteps(const __m128i* r, __m128i* pairs) {
+    __m128i a[8], b[8];
+    for (int i = 0; i < 4; ++i) {
+        a[2 * i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        a[2 * i + 1] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k) {
+            b[4 * i + 2 * k] = _mm_unpacklo_epi16(a[4 * i + k], a[4 * i + k + 2]);
+            b[4 * i + 2 * k + 1] = _mm_unpackhi_epi16(a[4 * i + k], a[4 * i + k + 2]);
+        }
+    for (int k = 0; k < 4; ++k) {
+        pairs[2 * k] = _mm_unpacklo_epi32(b[k], b[k + 4]);
+        pairs[2 * k + 1] = _mm_unpackhi_epi32(b[k], b[k + 4]);
+    }
+}
+
+// The way back: pairs[j] holds, per 16-bit lane, step 2j in the low byte and
+// step 2j + 1 in the high byte; r[lane] receives the lane's 16 steps.
+inline void stepsToRows(const __m128i* pairs, __m128i* r) {
+    __m128i f[8], g[8];
+    for (int i = 0; i < 4; ++i) {
+        f[2 * i] = _mm_unpacklo_epi16(pairs[2 * i], pairs[2 * i + 1]);
+        f[2 * i + 1] = _mm_unpackhi_epi16(pairs[2 * i], pairs[2 * i + 1]);
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k) {
+            g[4 * k + 2 * i] = _mm_unpacklo_epi32(f[4 * k + i], f[4 * k + i + 2]);
+            g[4 * k + 2 * i + 1] = _mm_unpackhi_epi32(f[4 * k + i], f[4 * k + i + 2]);
+        }
+    for (int i = 0; i < 4; ++i) {
+        r[2 * i] = _mm_unpacklo_epi64(g[i], g[i + 4]);
+        r[2 * i + 1] = _mm_unpackhi_epi64(g[i], g[i + 4]);
+    }
+}
+
+// 16 steps from t0 on: pairs[g][j] comes in with the samples of steps 2j and
+// 2j + 1 (bytes, eight lanes each) and goes out with their white masks, step
+// 2j in the low and 2j + 1 in the high byte of each lane.
+template <bool masked, class Kernel>
+inline void runChunk(Kernel& kernel, __m128i (*pairs)[8], BandLines& lines, int t0, int w, int rows) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i active[2][kGroups], s[2][kGroups], white[2][kGroups];
+    for (int j = 0; j < kChunk / 2; ++j) {
+        for (int k = 0; k < 2; ++k) {
+            const int t = t0 + 2 * j + k;
+            for (int g = 0; g < kGroups; ++g) {
+                active[k][g] = masked ? activeLanes(g, t, w, rows) : zero;
+                s[k][g] = k == 0 ? _mm_unpacklo_epi8(pairs[g][j], zero) : _mm_unpackhi_epi8(pairs[g][j], zero);
+            }
+            kernel.template step<masked>(s[k], active[k], lines, t, white[k]);
+        }
+        for (int g = 0; g < kGroups; ++g) pairs[g][j] = _mm_or_si128(_mm_srli_epi16(white[0][g], 8), _mm_slli_epi16(white[1][g], 8));
+    }
+}
+
+template <class Kernel> void diffuseBands(const uint8_t* src, uint8_t* out, int w, int h) {
+    const int steps = w + kLag + 1;  // the last lane completes its last share at x = w
+    const int chunks = (steps + kChunk - 1) / kChunk;
+    const size_t rowLen = kLeft + size_t(chunks) * kChunk;
+    std::vector<uint8_t> samples(kLanes * rowLen, 0), results(kLanes * rowLen);
+    BandLines lines(size_t(chunks) * kChunk);
+    for (int y = 0; y < h; y += kLanes) {
+        const int rows = std::min(kLanes, h - y);
+        for (int r = 0; r < kLanes; ++r) {
+            uint8_t* band = &samples[r * rowLen + kLeft];
+            if (r < rows) std::memcpy(band, src + size_t(y + r) * size_t(w), size_t(w));
+            else std::memset(band, 0, size_t(w));
+        }
+        Kernel kernel;
+        for (int c = 0; c < chunks; ++c) {
+            const int t0 = c * kChunk;
+            __m128i pairs[kGroups][8];
+            for (int g = 0; g < kGroups; ++g) {
+                __m128i r[8];
+                for (int i = 0; i < 8; ++i) {
+                    const int lane = 8 * g + i;
+                    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&samples[lane * rowLen + kLeft + t0 - 2 * lane]));
+                }
+                rowsToSteps(r, pairs[g]);
+            }
+            if (rows == kLanes && t0 >= kLag && t0 + kChunk <= w) runChunk<false>(kernel, pairs, lines, t0, w, rows);
+            else runChunk<true>(kernel, pairs, lines, t0, w, rows);
+            for (int g = 0; g < kGroups; ++g) {
+                __m128i r[8];
+                stepsToRows(pairs[g], r);
+                for (int i = 0; i < 8; ++i) {
+                    const int lane = 8 * g + i;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&results[lane * rowLen + kLeft + t0 - 2 * lane]), r[i]);
+                }
+            }
+        }
+        for (int r = 0; r < rows; ++r) std::memcpy(out + size_t(y + r) * size_t(w), &results[r * rowLen + kLeft], size_t(w));
+        lines.swap();
+    }
+}
+
+#endif
+
+// Narrow images gain nothing from the bands: they go row by row.
+constexpr int kBandMinWidth = 16;
+
+void floydSteinberg(const uint8_t* src, uint8_t* out, int w, int h) {
+#if defined(__SSE2__)
+    if (w >= kBandMinWidth) return diffuseBands<FloydSteinbergSse2>(src, out, w, h);
+#endif
+    diffuseRows<FloydSteinberg>(src, out, w, h);
+}
+
+void atkinson(const uint8_t* src, uint8_t* out, int w, int h) {
+#if defined(__SSE2__)
+    if (w >= kBandMinWidth) return diffuseBands<AtkinsonSse2>(src, out, w, h);
+#endif
+    diffuseRows<Atkinson>(src, out, w, h);
 }
 
 }  // namespace
@@ -210,7 +403,9 @@ ofxOneBit::ofxOneBit() {
     std::memcpy(bayer8, kBayer8, sizeof bayer8);
 }
 
-ofxOneBit::~ofxOneBit() {}
+// Every operation releases its buffers itself; only a preparation called on
+// its own would leave some here.
+ofxOneBit::~ofxOneBit() { release(); }
 
 void ofxOneBit::release() {
     sourcePixels = nullptr;
@@ -274,7 +469,7 @@ void ofxOneBit::dither_floyd_steinberg(ofImage& source, ofImage& destination) {
     if (!outputPixels) return;
     const int w = sizeOf(source.getWidth());
     const int h = sizeOf(source.getHeight());
-    diffuse<FloydSteinberg>(sourcePixels, outputPixels, w, h);
+    floydSteinberg(sourcePixels, outputPixels, w, h);
     destination.setFromPixels(outputPixels, w, h, OF_IMAGE_GRAYSCALE, true);
 }
 
@@ -284,6 +479,6 @@ void ofxOneBit::dither_atkinson(ofImage& source, ofImage& destination) {
     if (!outputPixels) return;
     const int w = sizeOf(source.getWidth());
     const int h = sizeOf(source.getHeight());
-    diffuse<Atkinson>(sourcePixels, outputPixels, w, h);
+    atkinson(sourcePixels, outputPixels, w, h);
     destination.setFromPixels(outputPixels, w, h, OF_IMAGE_GRAYSCALE, true);
 }
