@@ -11,7 +11,7 @@ PACKAGES=(
   libfreeimage-dev libfreetype-dev libgtk-3-dev libpoco-dev libutfcpp-dev
   ttf-bitstream-vera
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool xclip imagemagick x11-utils
+  xvfb xauth xdotool xclip imagemagick x11-utils libx11-dev
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -293,11 +293,11 @@ void ofApp::updateImages() {
         ditheredImage.clear();
         return;
     }
-    adjustedImage.clone(originalImage);
-
+    // A clone of the picture resized by Scale, in one step: the clone is not
+    // copied first when it is resampled anyway.
     const int w = scaledSize(originalImage.getWidth(), imgScale.get());
     const int h = scaledSize(originalImage.getHeight(), imgScale.get());
-    adjustedImage.resize(w, h);
+    adjustedImage.resizeFrom(originalImage, w, h);
 
     adjustPixels(adjustedImage.getPixels(), imgContrast.get(), imgBrightness.get());
     adjustedImage.update();

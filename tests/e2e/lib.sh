@@ -147,7 +147,9 @@ e2e_window_origin() {
 e2e_focus() { timeout 10 xdotool windowfocus --sync "$E2E_WIN" || e2e_fail "could not focus the window"; }
 
 # e2e_key KEY...: focuses the window and presses the keys (xdotool names:
-# space, Return, KP_Enter, plus, minus, Left, Escape, shift+equal ...).
+# space, Return, KP_Enter, plus, minus, Left, Escape, shift+equal ...). The
+# keys go 40 ms apart: GLFW drops a press of the same key with the same
+# timestamp as the one before.
 e2e_key() {
     e2e_focus
     xdotool key --delay 40 "$@"
@@ -183,16 +185,40 @@ e2e_drag() {
 # e2e_close_button: what a window manager's close button does.
 e2e_close_button() { "$E2E_BINDIR/e2e_xclose" "$E2E_WIN"; }
 
-# e2e_shot NAME: a screenshot of the window (after letting a few frames pass);
-# prints the PNG's path.
+# e2e_shot NAME: a screenshot of the window once the picture has settled (two
+# captures a moment apart agree, so a slow frame under load is not caught
+# half-way); prints the PNG's path. A program busy inside one long handler
+# draws nothing and so looks settled: wait for what it will show with
+# e2e_wait_pixel first.
 e2e_shot() {
-    local root="$E2E_TMP/$1-root.png" out="$E2E_TMP/$1.png" size ox oy
-    sleep "${E2E_SETTLE:-0.4}"
-    import -window root "$root"
+    local raw="$E2E_TMP/$1.rgb" last="$E2E_TMP/$1.last.rgb" out="$E2E_TMP/$1.png" size ox oy screen i
     size=$(e2e_window_size)
     read -r ox oy < <(e2e_window_origin)
-    convert "$root" -crop "${size}+${ox}+${oy}" +repage "$out"
+    screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+    sleep "${E2E_SETTLE:-0.3}"
+    import -window root -depth 8 "rgb:$last"
+    for i in $(seq 20); do
+        sleep 0.3
+        import -window root -depth 8 "rgb:$raw"
+        cmp -s "$raw" "$last" && break
+        mv "$raw" "$last"
+    done
+    convert -size "$screen" -depth 8 "rgb:$raw" -crop "${size}+${ox}+${oy}" +repage "$out"
+    rm -f "$raw" "$last"
     echo "$out"
+}
+
+# e2e_wait_pixel X Y RGB [SECONDS]: waits until the window shows that colour
+# at (X, Y), for a program busy after an action (a large picture loading);
+# prints the screenshot's path.
+e2e_wait_pixel() {
+    local i shot
+    for i in $(seq $((${4:-30} * 2))); do
+        shot=$(E2E_SETTLE=0 e2e_shot wait)
+        [ "$(e2e_pixel "$shot" "$1" "$2")" = "$3" ] && { echo "$shot"; return 0; }
+        sleep 0.2
+    done
+    e2e_fail "pixel ($1, $2) did not become ($3) within ${4:-30} s"
 }
 
 # e2e_pixel PNG X Y: prints "r,g,b".
@@ -252,14 +278,16 @@ e2e_choose_file() {
     local title=${2:-Select a jpg or png or bmp} dialog
     dialog=$(e2e_wait_window "^${title}\$") || e2e_fail "no dialog \"$title\" appeared"
     timeout 10 xdotool windowfocus --sync "$dialog" || e2e_fail "could not focus the dialog"
-    sleep 0.3
+    # Pauses: keys typed while the chooser is still building its location
+    # field get lost.
+    sleep 0.5
     if [ -z "$1" ]; then
         xdotool key Escape
     else
         xdotool key ctrl+l
-        sleep 0.3
+        sleep 0.5
         xdotool type --delay 10 "$1"
-        sleep 0.3
+        sleep 0.5
         xdotool key Return
     fi
     e2e_wait_no_window "^${title}\$" 10 || e2e_fail "the dialog \"$title\" did not close"

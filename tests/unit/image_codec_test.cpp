@@ -107,8 +107,11 @@ TEST(ImageCodec, FormatComesFromContentThenFromName) {
     EXPECT_EQ(samples(px), referenceSamples(3));
     ASSERT_TRUE(ofDecodeImageFile(dir.write("photo.bmp", encode(greyBitmap(), FIF_JPEG)), px));
     EXPECT_EQ(px.getNumChannels(), 1u);
-    // Bytes of no format go to the reader the name picks, which refuses them.
+    // Formats other than JPEG, PNG, BMP and GIF are refused; bytes of no
+    // format go to the reader the name picks, which refuses them.
     ofPixels untouched;
+    EXPECT_FALSE(ofDecodeImageFile(dir.write("photo.png", encode(rgbBitmap(false), FIF_TIFF)), untouched));
+    EXPECT_FALSE(ofDecodeImageFile(dir.write("photo.tga", encode(rgbBitmap(false), FIF_TARGA)), untouched));
     EXPECT_FALSE(ofDecodeImageFile(dir.write("noise.bmp", Bytes(200, 0x5A)), untouched));
     EXPECT_FALSE(ofDecodeImageFile(dir.write("noise.xyz", Bytes(200, 0x5A)), untouched));
     EXPECT_FALSE(untouched.isAllocated());
@@ -201,7 +204,7 @@ TEST(ImageHeaderCheck, RefusesWhatTheLibraryMisreads) {
     Bmp v5 = Bmp();
     v5.headerSize = 124;
     v5.pixels = bmpRows(24);
-    v5.pixels.pop_back();  // one byte short
+    v5.pixels.resize(v5.pixels.size() - 4);  // the last row's padding and one sample short
     Bytes gifBig = {'G', 'I', 'F', '8', '9', 'a', 0x10, 0, 0x10, 0, 0, 0, 0,  // 16 x 16 screen
                     0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 1, 0, 0, 0x3B};
     const Case cases[] = {
@@ -223,7 +226,7 @@ TEST(ImageHeaderCheck, RefusesWhatTheLibraryMisreads) {
         {"BMP, RLE8 run past the row", ofPictureKind::Bmp, longRun.bytes(), false},
         {"BMP, RLE8 without end", ofPictureKind::Bmp, noEnd.bytes(), false},
         {"BMP, RLE8 whole", ofPictureKind::Bmp, rleOk.bytes(), true},
-        {"BMP, V5 one byte short", ofPictureKind::Bmp, v5.bytes(), false},
+        {"BMP, V5 cut into its last row", ofPictureKind::Bmp, v5.bytes(), false},
         {"GIF, frame of 65535 x 65535", ofPictureKind::Gif, gifBig, false},
     };
     for (const Case& c : cases) {

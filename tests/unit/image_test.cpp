@@ -140,8 +140,11 @@ TEST_F(ImageTest, ResizeSizesAndRefusals) {
         }
         // Same size: nothing happens. Refused: the log line, the picture kept.
         EXPECT_EQ(samples(img), samples(src));
-        if (c.w == 333 && c.h == 200) EXPECT_TRUE(lines.empty());
-        else expectOneError(kResizeRefused);
+        if (c.w == 333 && c.h == 200) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            expectOneError(kResizeRefused);
+        }
     }
 }
 

@@ -5,7 +5,6 @@
 #include <GLFW/glfw3.h>
 
 #include <cmath>
-#include <vector>
 
 #include "ofEvents.h"
 #include "ofGraphics.h"
@@ -259,6 +258,10 @@ void ofAppGLFWWindow::installCallbacks() {
 
 void ofAppGLFWWindow::show() {
     if (!window_ || visible_) return;
+    // Some drivers (Mesa's software rasteriser) learn a new window size only
+    // at a buffer swap, and setup has usually resized the hidden window: swap
+    // once while it is still hidden, so the first frame shown has the size.
+    glfwSwapBuffers(window_);
     glfwShowWindow(window_);
     visible_ = true;
 }

@@ -80,6 +80,21 @@ template <class T> void ofImage_<T>::resize(int w, int h) {
     texture_.markStale();
 }
 
+template <class T> void ofImage_<T>::resizeFrom(const ofImage_& source, int w, int h) {
+    const ofPixels_<T>& in = source.pixels_;
+    if (this == &source || !in.isAllocated() || (size_t(w) == in.getWidth() && size_t(h) == in.getHeight() && w > 0 && h > 0)) {
+        clone(source);
+        resize(w, h);
+        return;
+    }
+    if (!ofRescalePixels(in, pixels_, w, h)) {
+        clone(source);
+        ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
+        return;
+    }
+    texture_.markStale();
+}
+
 template <class T> void ofImage_<T>::cropFrom(const ofImage_& source, int x, int y, int w, int h) {
     const int sw = int(source.pixels_.getWidth());
     const int sh = int(source.pixels_.getHeight());

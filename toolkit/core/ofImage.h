@@ -42,6 +42,9 @@ public:
     // Bicubic resample to w x h; refused (with a log line) below 1 x 1 or
     // above the toolkit's pixel limit; nothing happens at the same size.
     void resize(int w, int h);
+    // clone(source) followed by resize(w, h), without the intermediate copy
+    // (and keeping this image's buffer when it already has the result's size).
+    void resizeFrom(const ofImage_& source, int w, int h);
     // Copies the w x h region at (x, y) of source; w and h are clamped to
     // 1 .. the source's size; samples past the source's edge are 0.
     void cropFrom(const ofImage_& source, int x, int y, int w, int h);

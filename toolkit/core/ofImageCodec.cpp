@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,8 +81,8 @@ ofPictureKind kindOf(FREE_IMAGE_FORMAT fif) {
 bool copyOut(FIBITMAP* dib, size_t channels, ofPixels& out) {
     const size_t w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
     const size_t bytesPerPixel = FreeImage_GetBPP(dib) / 8;
-    if (w == 0 || h == 0 || !FreeImage_HasPixels(dib) || bytesPerPixel != (channels == 1 ? 1 : channels)) return false;
-    std::unique_ptr<unsigned char[]> buf(new unsigned char[w * h * channels]);
+    if (w == 0 || h == 0 || !FreeImage_HasPixels(dib) || bytesPerPixel != channels) return false;
+    std::unique_ptr<unsigned char[]> buf = ofNewSampleBuffer(w * h * channels);
     unsigned char grey[256];
     if (channels == 1) {
         const RGBQUAD* pal = FreeImage_GetPalette(dib);
@@ -118,10 +119,12 @@ bool toPixels(FIBITMAP* dib, ofPixels& out) {
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
     const unsigned bpp = FreeImage_GetBPP(dib);
     if (type == FIT_BITMAP) {
-        const FREE_IMAGE_COLOR_TYPE colour = FreeImage_GetColorType(dib);
-        if (bpp == 8 && (colour == FIC_MINISBLACK || colour == FIC_MINISWHITE)) return copyOut(dib, 1, out);
         if (bpp == 32) return copyOut(dib, 4, out);
         if (bpp == 24) return copyOut(dib, 3, out);
+        if (bpp == 8) {  // the colour type of 8 bits tells a grey ramp from a palette
+            const FREE_IMAGE_COLOR_TYPE colour = FreeImage_GetColorType(dib);
+            if (colour == FIC_MINISBLACK || colour == FIC_MINISWHITE) return copyOut(dib, 1, out);
+        }
         if (bpp <= 8) {  // palettes, and grey below 8 bits
             Bitmap c(FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib));
             return c && copyOut(c.get(), FreeImage_GetBPP(c.get()) / 8, out);
@@ -202,20 +205,33 @@ bool ofRescalePixels(const ofPixels& in, ofPixels& out, int width, int height) {
     try {
         // FreeImage keeps rows bottom-up: the rows are handed over reversed so
         // the filter sees the picture the right way up. The filter treats
-        // every byte of a pixel alike, so the sample order can stay RGB.
+        // every byte of a pixel alike, so the sample order can stay RGB. The
+        // reversed copy lives in a buffer kept from call to call: a fresh one
+        // of a 12-megapixel picture costs more in page faults than the copy.
+        static thread_local std::unique_ptr<unsigned char[]> scratch;
+        static thread_local size_t scratchSize = 0;
         const size_t w = in.getWidth(), h = in.getHeight(), rowBytes = w * c;
-        Bitmap src(FreeImage_Allocate(int(w), int(h), int(8 * c)));  // 8 bits: a grey palette
-        if (!src) return false;
+        const size_t pitch = (rowBytes + 3) & ~size_t(3);
+        if (scratchSize < pitch * h) {
+            scratch.reset();
+            scratch = ofNewSampleBuffer(pitch * h);
+            scratchSize = pitch * h;
+        }
         for (size_t y = 0; y < h; ++y)
-            std::memcpy(FreeImage_GetScanLine(src.get(), int(h - 1 - y)), in.getData() + y * rowBytes, rowBytes);
+            std::memcpy(scratch.get() + (h - 1 - y) * pitch, in.getData() + y * rowBytes, rowBytes);
+        // Wrapped, not copied; 8 bits get the default grey palette, so they are filtered as grey.
+        Bitmap src(FreeImage_ConvertFromRawBitsEx(FALSE, scratch.get(), FIT_BITMAP, int(w), int(h), int(pitch),
+                                                  unsigned(8 * c), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                  FI_RGBA_BLUE_MASK));
+        if (!src) return false;
         Bitmap dst(FreeImage_Rescale(src.get(), width, height, FILTER_BICUBIC));
         src.reset();
         if (!dst || FreeImage_GetBPP(dst.get()) != 8 * c) return false;
+        // out keeps its buffer when it already has this size.
         const size_t outRow = size_t(width) * c;
-        std::unique_ptr<unsigned char[]> buf(new unsigned char[outRow * size_t(height)]);
+        out.allocate(size_t(width), size_t(height), c);
         for (int y = 0; y < height; ++y)
-            std::memcpy(buf.get() + size_t(y) * outRow, FreeImage_GetScanLine(dst.get(), height - 1 - y), outRow);
-        out.setFromExternalBuffer(std::move(buf), size_t(width), size_t(height), c);
+            std::memcpy(out.getData() + size_t(y) * outRow, FreeImage_GetScanLine(dst.get(), height - 1 - y), outRow);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -25,5 +25,6 @@ bool ofDecodeImageMemory(const unsigned char* data, size_t size, const std::stri
                          uint64_t maxPixels = ofMaxImagePixels);
 
 // Bicubic (Mitchell-Netravali, B = C = 1/3) rescale of every channel alike.
-// Returns false for a size below 1 or above ofMaxImagePixels.
+// Returns false for a size below 1 or above ofMaxImagePixels. out must not
+// be in; its buffer is reused when it already has the result's size.
 bool ofRescalePixels(const ofPixels& in, ofPixels& out, int width, int height);

@@ -200,8 +200,9 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
     if (compression == 1 || compression == 2) {
         if (!checkRle(d, n, size_t(dataOffset), w, h, compression == 2, pastLastRow)) return false;
     } else {
+        // Whole rows, though the last row's padding may be missing.
         const uint64_t stride = (w * bpp + 31) / 32 * 4;
-        if (n - dataOffset < stride * h) return false;  // cut short
+        if (n - dataOffset < stride * (h - 1) + (w * bpp + 7) / 8) return false;  // cut short
     }
     if (os2 || headerSize == 40) {
         if (pastLastRow) {  // the code that steps past the last row becomes end-of-bitmap

@@ -19,8 +19,10 @@ constexpr int ofMaxJpegScans = 256;
 // than 1, 3 or 4 components, a file cut short, a structure the library
 // would misread. When the library should decode other bytes showing the
 // same pixels, they are put in `rewritten` (otherwise it is left empty):
-// a BMP with a 52- to 124-byte info header becomes its 40-byte form, and a
-// JPEG loses the metadata segments that play no part in its pixels.
+// a BMP with a 52- to 124-byte info header becomes its 40-byte form, an RLE
+// BMP whose last end-of-line code steps past the last row ends there with
+// end-of-bitmap instead (the library refuses the former), and a JPEG loses
+// the metadata segments that play no part in its pixels.
 // Kind Other is always refused: no check stands for it.
 bool ofCheckPictureBytes(ofPictureKind kind, const unsigned char* data, size_t size, uint64_t maxPixels,
                          std::vector<unsigned char>& rewritten);

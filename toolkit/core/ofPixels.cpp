@@ -1,7 +1,23 @@
 #include "ofPixels.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <utility>
+
+std::unique_ptr<unsigned char[]> ofNewSampleBuffer(size_t n) {
+    std::unique_ptr<unsigned char[]> buf(new unsigned char[n > 0 ? n : 1]);
+#ifdef MADV_HUGEPAGE
+    if (n >= (size_t(4) << 20)) {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t begin = (uintptr_t(buf.get()) + page - 1) & ~(page - 1);
+        const uintptr_t end = (uintptr_t(buf.get()) + n) & ~(page - 1);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    return buf;
+}
 
 template <class T> ofPixels_<T>& ofPixels_<T>::operator=(const ofPixels_& other) {
     if (this == &other) return *this;
@@ -16,8 +32,8 @@ template <class T> ofPixels_<T>& ofPixels_<T>::operator=(const ofPixels_& other)
 
 template <class T> void ofPixels_<T>::allocate(size_t width, size_t height, size_t channels) {
     if (data_ && width == width_ && height == height_ && channels == channels_) return;
-    const size_t n = width * height * channels;
-    data_.reset(new T[n > 0 ? n : 1]);
+    data_.reset();  // the old buffer goes before the new one is made
+    data_ = ofNewSampleBuffer(width * height * channels * sizeof(T));
     width_ = width;
     height_ = height;
     channels_ = channels;

@@ -7,6 +7,11 @@
 #include "ofColor.h"
 #include "ofConstants.h"
 
+// A buffer for n samples, not initialised. A large one asks for transparent
+// huge pages: a fresh 36 MB buffer in 4 KB pages costs thousands of page
+// faults, which on virtual machines take longer than filling it.
+std::unique_ptr<unsigned char[]> ofNewSampleBuffer(size_t n);
+
 template <class T> class ofPixels_ {
 public:
     ofPixels_() = default;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The panels' settings files through the header icons, as a person uses them,
+# on a copy of the program (its data folder in the scratch folder): the save
+# icon writes the file into the data folder with the exact layout; after the
+# file is changed, the load icon moves the sliders and, with a picture open,
+# changes the preview. The "Image" panel first, then the "Crop image" panel
+# (its nested method group and the Height snap).
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_picture.sh"
+e2e_init "$@"
+
+pics="$E2E_TMP/pictures"
+pic_make_set "$pics"
+program=$(pic_copy_program)
+data="$(dirname "$program")/data"
+
+e2e_start_program "$program" monocrop
+e2e_move 170 120  # the frame: 106..233 x 88..151
+pic_open "$pics/rgb.png"
+s0=$(pic_shot before)
+
+# expect_file PATH EXPECTED-TEXT
+expect_file() {
+    local i
+    for i in $(seq 25); do
+        [ -f "$1" ] && break
+        sleep 0.2
+    done
+    [ -f "$1" ] || e2e_fail "no $(basename "$1") in the data folder $(dirname "$1")"
+    printf '%s' "$2" | cmp -s - "$1" || e2e_fail "$(basename "$1") holds [$(od -c "$1" | head -n 12)]"
+}
+
+# --- "Image": save icon at (743, 9), load icon at (725, 9), 16 x 16 each.
+image_file="$data/settings-image.xml"
+pic_click 751 17
+expect_file "$image_file" $'<Image>\n\t<Contrast>1</Contrast>\n\t<Brightness>0</Brightness>\n\t<Scale>1</Scale>\n</Image>\n'
+ls "$E2E_TMP"/settings-*.xml >/dev/null 2>&1 && e2e_fail "a settings file was written into the working folder"
+
+printf '<Image>\n\t<Contrast>2</Contrast>\n\t<Brightness>100</Brightness>\n\t<Scale>1</Scale>\n</Image>\n' >"$image_file"
+pic_click 733 17
+s1=$(pic_shot image-loaded)
+
+# fill_width PPM Y: the slider's fill on its row Y, in pixels.
+fill_width() { pic_region colours "$1" 561 "$2" 198 1 | awk '$2 == "58,104,150" { print $1 }'; }
+for row in "Contrast 44" "Brightness 62"; do
+    read -r name y <<<"$row"
+    pic_expect_other_region "$s0" 560 "$y" "$s1" 560 "$y" 200 18 "the $name slider"
+    before=$(fill_width "$s0" $((y + 1)))
+    after=$(fill_width "$s1" $((y + 1)))
+    [ "${after:-0}" -gt "${before:-0}" ] || e2e_fail "the $name slider's fill went from ${before:-0} to ${after:-0} pixels"
+done
+pic_expect_same_region "$s0" 560 80 "$s1" 560 80 200 18 "the Scale slider (Scale 1 in both)"
+# Contrast 2 and Brightness 100: v becomes (v - 128) x 2 + 228, within 0..255.
+pic_expect_uniform "$s1" 20 20 80 60 255,52,52 "the red block after the load"
+pic_expect_uniform "$s1" 240 0 80 80 52,255,255 "the blue block after the load"
+
+# --- "Crop image": save icon at (743, 217), load icon at (725, 217).
+focus_file="$data/settings-focus.xml"
+pic_click 751 225
+expect_file "$focus_file" "$(printf '%s\n' '<Crop_image>' $'\t<Width>128</Width>' $'\t<Height>64</Height>' \
+    $'\t<Dithering_Method>' $'\t\t<_1_Bayer>0</_1_Bayer>' $'\t\t<_2_Floyd-Steinberg>0</_2_Floyd-Steinberg>' \
+    $'\t\t<_3_Atkinson>1</_3_Atkinson>' $'\t</Dithering_Method>' '</Crop_image>')"$'\n'
+
+# Width 64, Height 30 (snapped to 32), and only the Bayer box, whose mere
+# presence selects it.
+printf '<Crop_image>\n\t<Width>64</Width>\n\t<Height>30</Height>\n\t<Dithering_Method>\n\t\t<_1_Bayer>0</_1_Bayer>\n\t</Dithering_Method>\n</Crop_image>\n' \
+    >"$focus_file"
+pic_click 733 225
+s2=$(pic_shot focus-loaded)
+for row in "Width 234" "Height 252"; do
+    read -r name y <<<"$row"
+    pic_expect_other_region "$s1" 560 "$y" "$s2" 560 "$y" 200 18 "the $name slider"
+done
+# The frame keeps its corner (106, 88) until the pointer moves, with the new size.
+pic_expect_extent "$s2" 512 100 288 115 "$PIC_BG" "592 144 655 175" "the crop preview after the load"
+pic_expect_same_region "$s2" 106 88 "$s2" 592 144 64 32 "the crop preview after the load"
+# The method: key 1 (Bayer) gives the same pixels, key 3 (Atkinson) others.
+e2e_key 1
+shot=$(pic_shot key-1)
+pic_expect_same_region "$s2" 592 144 "$shot" 592 144 64 32 "Bayer after the load, then key 1"
+e2e_key 3
+shot=$(pic_shot key-3)
+pic_expect_other_region "$s2" 592 144 "$shot" 592 144 64 32 "Bayer after the load, then key 3"
+
+e2e_key Escape
+e2e_expect_exit 0
+echo "PASS: settings"
