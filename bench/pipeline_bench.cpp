@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -61,6 +62,7 @@ std::string jpegPath() {
     static std::string path;
     if (!path.empty()) return path;
     path = "/tmp/monocrop-bench-" + std::to_string(getpid()) + ".jpg";
+    std::atexit([] { unlink(path.c_str()); });
     const std::vector<unsigned char> px = makePicture();
     FIBITMAP* bmp = FreeImage_Allocate(kW, kH, 24);
     for (int y = 0; y < kH; ++y) {
@@ -87,8 +89,8 @@ void BM_LoadJpeg(benchmark::State& state) {
         app->processOpenFileSelection(result);
         benchmark::DoNotOptimize(app->ditheredImage.getPixels().getData());
     }
+    if (!app->originalImage.isAllocated()) state.SkipWithError("the JPEG did not load");
     state.counters["MP/s"] = benchmark::Counter(double(kW) * kH * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
-    unlink(result.filePath.c_str());
 }
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
 }  // namespace

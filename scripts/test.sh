@@ -7,8 +7,13 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
-echo "== unit and end-to-end tests"
-(cd build && ctest --output-on-failure -j"$(nproc)")
+echo "== unit tests"
+(cd build && ctest --output-on-failure -LE e2e -j"$(nproc)")
+
+# The real program in a real window: each test has its own X server; a few at
+# a time, since every window's software rasteriser keeps a core busy.
+echo "== end-to-end tests under Xvfb"
+(cd build && ctest --output-on-failure -L e2e -j3)
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONOCROP_SANITIZE=ON -DMONOCROP_BENCH=OFF

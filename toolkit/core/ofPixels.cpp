@@ -1,12 +1,25 @@
 #include "ofPixels.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <utility>
 
+namespace {
+// Every pipeline run frees and allocates picture-sized buffers (here and
+// inside FreeImage). Served from the heap and kept there when freed, instead
+// of being mapped and unmapped each time, they cost no page faults when reused.
+const bool keepFreedBuffersMapped = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+}  // namespace
+
 std::unique_ptr<unsigned char[]> ofNewSampleBuffer(size_t n) {
+    (void)keepFreedBuffersMapped;
     std::unique_ptr<unsigned char[]> buf(new unsigned char[n > 0 ? n : 1]);
 #ifdef MADV_HUGEPAGE
     if (n >= (size_t(4) << 20)) {
