@@ -90,6 +90,16 @@ void writeHexByte(std::ostream& out, unsigned char byte) {
     out << int(byte);
 }
 
+// What the three method listeners do: select one box, set the method and
+// re-dither the current picture.
+void selectDitherMethod(ofApp& app, int method) {
+    app.ditherBayer.setWithoutEventNotifications(method == 0);
+    app.ditherFloyd.setWithoutEventNotifications(method == 1);
+    app.ditherAtkinson.setWithoutEventNotifications(method == 2);
+    app.ditherMethod = method;
+    runDitherStep(app.ditherEngine, app.greyImage, app.ditheredImage, app.ditherMethod);
+}
+
 }  // namespace
 
 //--------------------------------------------------------------
@@ -321,29 +331,11 @@ void ofApp::focusSizeChanged(int&) {
     focusRect.setSize(float(focusWidth.get()), float(focusHeight.get()));
 }
 
-void ofApp::ditherBayerChanged(bool&) {
-    ditherBayer.setWithoutEventNotifications(true);
-    ditherFloyd.setWithoutEventNotifications(false);
-    ditherAtkinson.setWithoutEventNotifications(false);
-    ditherMethod = 0;
-    runDitherStep(ditherEngine, greyImage, ditheredImage, ditherMethod);
-}
-
-void ofApp::ditherFloydChanged(bool&) {
-    ditherBayer.setWithoutEventNotifications(false);
-    ditherFloyd.setWithoutEventNotifications(true);
-    ditherAtkinson.setWithoutEventNotifications(false);
-    ditherMethod = 1;
-    runDitherStep(ditherEngine, greyImage, ditheredImage, ditherMethod);
-}
-
-void ofApp::ditherAtkinsonChanged(bool&) {
-    ditherBayer.setWithoutEventNotifications(false);
-    ditherFloyd.setWithoutEventNotifications(false);
-    ditherAtkinson.setWithoutEventNotifications(true);
-    ditherMethod = 2;
-    runDitherStep(ditherEngine, greyImage, ditheredImage, ditherMethod);
-}
+// The three method boxes are one choice: the listener's own box is written
+// true (whatever its setter just stored) and the other two false, silently.
+void ofApp::ditherBayerChanged(bool&) { selectDitherMethod(*this, 0); }
+void ofApp::ditherFloydChanged(bool&) { selectDitherMethod(*this, 1); }
+void ofApp::ditherAtkinsonChanged(bool&) { selectDitherMethod(*this, 2); }
 
 //--------------------------------------------------------------
 void ofApp::processCapture() {
