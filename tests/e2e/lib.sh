@@ -80,6 +80,9 @@ e2e_init() {
     export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # Under load xdotool can hold a key longer than the repeat delay, and the
+    # server would then deliver it twice (a second space, a second dialog).
+    "$E2E_BINDIR/e2e_norepeat" || e2e_fail "could not turn key auto-repeat off"
     e2e_log "X server on $DISPLAY, scratch $E2E_TMP"
 }
 
@@ -157,8 +160,11 @@ e2e_key() {
 
 # e2e_move X Y: the pointer to window point (X, Y) (may lie outside it).
 e2e_move() {
-    local ox oy
+    local ox oy X Y SCREEN WINDOW
     read -r ox oy < <(e2e_window_origin)
+    # --sync waits for a motion event, which never comes when the pointer is there already.
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" -eq $((ox + $1)) ] && [ "$Y" -eq $((oy + $2)) ] && return 0
     xdotool mousemove --sync $((ox + $1)) $((oy + $2)) 2>/dev/null || xdotool mousemove $((ox + $1)) $((oy + $2))
 }
 

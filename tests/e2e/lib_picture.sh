@@ -14,6 +14,13 @@ PIC_RED=200,40,40
 PIC_BG=54,54,54       # the window's background
 PIC_PREVIEW=80,80,80  # the preview area's grey
 
+# pic_begin ARGS: e2e_init, then the test pictures in $pics.
+pic_begin() {
+    e2e_init "$@"
+    pics="$E2E_TMP/pictures"
+    pic_make_set "$pics"
+}
+
 # pic_make_base PNG: the test picture, its own colours, no alpha.
 pic_make_base() {
     convert -size 160x120 xc:"rgb($PIC_RED)" -size 160x120 xc:"rgb(40,160,220)" +append \
@@ -85,19 +92,9 @@ pic_copy_program() {
     echo "$dir/monocrop"
 }
 
-# pic_move X Y: e2e_move, but nothing when the pointer is there already (the
-# X server reports no motion then, and waiting for one would stall).
-pic_move() {
-    local ox oy X Y SCREEN WINDOW
-    read -r ox oy < <(e2e_window_origin)
-    eval "$(xdotool getmouselocation --shell)"
-    [ "$X" -eq $((ox + $1)) ] && [ "$Y" -eq $((oy + $2)) ] && return 0
-    e2e_move "$1" "$2"
-}
-
 # pic_click X Y: a left click there, as a person makes it.
 pic_click() {
-    pic_move "$1" "$2"
+    e2e_move "$1" "$2"
     sleep 0.1
     xdotool click 1
 }
@@ -124,7 +121,8 @@ pic_shot() {
 # pic_ppm PICTURE: the picture file as a PPM (colour, alpha dropped), made
 # once, in a folder of its own.
 pic_ppm() {
-    local out="$E2E_TMP/ppm/$(basename "$1").ppm"
+    local out
+    out="$E2E_TMP/ppm/$(basename "$1").ppm"
     mkdir -p "$E2E_TMP/ppm"
     [ -s "$out" ] || convert "$1" -alpha off -depth 8 ppm:"$out"
     echo "$out"

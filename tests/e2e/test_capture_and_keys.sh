@@ -5,10 +5,7 @@
 # and 3 give three different ditherings of a mid-grey ramp.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_picture.sh"
-e2e_init "$@"
-
-pics="$E2E_TMP/pictures"
-pic_make_set "$pics"
+pic_begin "$@"
 # The pointer at (170, 120): the 128 x 64 frame spans 106..233 x 88..151,
 # over both blocks and the ramp.
 fx=106 fy=88

@@ -8,10 +8,7 @@
 # lines' bytes and, unpacked, the capture shown at (592, 400).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_picture.sh"
-e2e_init "$@"
-
-pics="$E2E_TMP/pictures"
-pic_make_set "$pics"
+pic_begin "$@"
 picture="$pics/rgb.png"
 px=170 py=120  # the frame: 106..233 x 88..151, over both blocks and the ramp
 

@@ -7,10 +7,7 @@
 # (its nested method group and the Height snap).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_picture.sh"
-e2e_init "$@"
-
-pics="$E2E_TMP/pictures"
-pic_make_set "$pics"
+pic_begin "$@"
 program=$(pic_copy_program)
 data="$(dirname "$program")/data"
 
@@ -19,15 +16,15 @@ e2e_move 170 120  # the frame: 106..233 x 88..151
 pic_open "$pics/rgb.png"
 s0=$(pic_shot before)
 
-# expect_file PATH EXPECTED-TEXT
+# expect_file PATH EXPECTED-TEXT: the file appears with exactly that text.
 expect_file() {
     local i
     for i in $(seq 25); do
-        [ -f "$1" ] && break
+        [ -f "$1" ] && printf '%s' "$2" | cmp -s - "$1" && return 0
         sleep 0.2
     done
     [ -f "$1" ] || e2e_fail "no $(basename "$1") in the data folder $(dirname "$1")"
-    printf '%s' "$2" | cmp -s - "$1" || e2e_fail "$(basename "$1") holds [$(od -c "$1" | head -n 12)]"
+    e2e_fail "$(basename "$1") holds [$(od -c "$1" | head -n 12)]"
 }
 
 # --- "Image": save icon at (743, 9), load icon at (725, 9), 16 x 16 each.
