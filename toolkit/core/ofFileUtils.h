@@ -6,7 +6,8 @@ class ofFile {
 public:
     enum Mode { ReadOnly, WriteOnly, ReadWrite, Append };
     ofFile() = default;
-    explicit ofFile(const std::string& path, Mode mode = ReadOnly) : path_(path), mode_(mode) {}
+    // Files are only inspected here, never opened, so the mode is not kept.
+    explicit ofFile(const std::string& path, Mode = ReadOnly) : path_(path) {}
 
     // True when the path is not empty and names an existing file-system entry.
     bool exists() const;
@@ -17,7 +18,6 @@ public:
 
 private:
     std::string path_;
-    Mode mode_ = ReadOnly;
 };
 
 // Resolves a relative path against the data folder ("data" beside the
