@@ -191,13 +191,13 @@ e2e_drag() {
 # e2e_close_button: what a window manager's close button does.
 e2e_close_button() { "$E2E_BINDIR/e2e_xclose" "$E2E_WIN"; }
 
-# e2e_shot NAME: a screenshot of the window once the picture has settled (two
+# e2e_shot NAME [png|ppm]: a screenshot of the window once the picture has settled (two
 # captures a moment apart agree, so a slow frame under load is not caught
-# half-way); prints the PNG's path. A program busy inside one long handler
+# half-way); prints the file's path. A program busy inside one long handler
 # draws nothing and so looks settled: wait for what it will show with
 # e2e_wait_pixel first.
 e2e_shot() {
-    local raw="$E2E_TMP/$1.rgb" last="$E2E_TMP/$1.last.rgb" out="$E2E_TMP/$1.png" size ox oy screen i
+    local raw="$E2E_TMP/$1.rgb" last="$E2E_TMP/$1.last.rgb" out="$E2E_TMP/$1.${2:-png}" size ox oy screen i
     size=$(e2e_window_size)
     read -r ox oy < <(e2e_window_origin)
     screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')

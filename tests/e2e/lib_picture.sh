@@ -102,21 +102,7 @@ pic_click() {
 # pic_shot NAME: a screenshot of the window as a PPM once the picture has
 # settled (two captures a moment apart agree, so that a frame drawn slowly
 # under load is not caught half-way); prints its path.
-pic_shot() {
-    local out="$E2E_TMP/$1.ppm" last="$E2E_TMP/$1.last.ppm" size ox oy i
-    size=$(e2e_window_size)
-    read -r ox oy < <(e2e_window_origin)
-    sleep "${E2E_SETTLE:-0.3}"
-    import -window root -crop "${size}+${ox}+${oy}" +repage -depth 8 ppm:"$last"
-    for i in $(seq 20); do
-        sleep 0.2
-        import -window root -crop "${size}+${ox}+${oy}" +repage -depth 8 ppm:"$out"
-        cmp -s "$out" "$last" && break
-        mv "$out" "$last"
-    done
-    rm -f "$last"
-    echo "$out"
-}
+pic_shot() { e2e_shot "$1" ppm; }
 
 # pic_ppm PICTURE: the picture file as a PPM (colour, alpha dropped), made
 # once, in a folder of its own.
