@@ -1,4 +1,5 @@
-// The one doorway to FreeImage: decoding picture files and rescaling pixels.
+// The one doorway to FreeImage, for decoding picture files; rescaling goes
+// through ofResample, which gives FreeImage_Rescale's bytes.
 // Internal to the toolkit; nothing here logs (the image class does).
 #pragma once
 #include <cstdint>

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -74,28 +76,67 @@ inline unsigned char toByte(double v) {
     return (unsigned char)(i < 0 ? 0 : i > 255 ? 255 : i);
 }
 
-// One row along x: C samples a pixel, each output pixel's taps summed in order.
-template <int C> void filterRow(const unsigned char* src, unsigned char* dst, const Taps& t, int dstWidth) {
+// R rows along x, C samples a pixel: each output pixel sums its taps in
+// order. Rows are widened to doubles once (each sample serves several output
+// pixels); the channels of a tap are summed side by side, and R rows at once
+// so that the sums, which depend on each other, don't wait in line.
+template <int C, int R>
+void filterRowGroup(const unsigned char* src, ptrdiff_t srcStride, unsigned char* dst, ptrdiff_t dstStride,
+                    double* rows, const Taps& t, int srcWidth, int dstWidth) {
+    const size_t n = size_t(srcWidth) * C;
+    for (int r = 0; r < R; ++r)
+        for (size_t k = 0; k < n; ++k) rows[size_t(r) * n + k] = double(src[r * srcStride + ptrdiff_t(k)]);
     for (int x = 0; x < dstWidth; ++x) {
-        const unsigned char* p = src + size_t(t.first[size_t(x)]) * C;
+        const double* p = rows + size_t(t.first[size_t(x)]) * C;
         const double* w = t.of(size_t(x));
-        const int n = t.count[size_t(x)];
-        double acc[C] = {};
-        for (int i = 0; i < n; ++i, p += C)
-            for (int k = 0; k < C; ++k) acc[k] += w[i] * double(p[k]);
-        for (int k = 0; k < C; ++k) dst[k] = toByte(acc[k]);
-        dst += C;
+        const int taps = t.count[size_t(x)];
+        unsigned char* d = dst + ptrdiff_t(x) * C;
+        if (C == 1) {
+            double acc[R] = {};
+            for (int i = 0; i < taps; ++i)
+                for (int r = 0; r < R; ++r) acc[r] += w[i] * p[size_t(r) * n + size_t(i)];
+            for (int r = 0; r < R; ++r) d[r * dstStride] = toByte(acc[r]);
+            continue;
+        }
+        __m128d lo[R], hi[R];
+        for (int r = 0; r < R; ++r) lo[r] = hi[r] = _mm_setzero_pd();
+        for (int i = 0; i < taps; ++i, p += C) {
+            const __m128d wi = _mm_set1_pd(w[i]);
+            for (int r = 0; r < R; ++r) {
+                const double* q = p + size_t(r) * n;
+                lo[r] = _mm_add_pd(lo[r], _mm_mul_pd(wi, _mm_loadu_pd(q)));
+                hi[r] = _mm_add_pd(hi[r], _mm_mul_pd(wi, C == 4 ? _mm_loadu_pd(q + 2) : _mm_load_sd(q + 2)));
+            }
+        }
+        for (int r = 0; r < R; ++r) {
+            double acc[4];
+            _mm_storeu_pd(acc, lo[r]);
+            _mm_storeu_pd(acc + 2, hi[r]);
+            for (int k = 0; k < C; ++k) d[r * dstStride + k] = toByte(acc[k]);
+        }
     }
 }
 
+template <int C>
+void filterRowsOf(const unsigned char* src, ptrdiff_t srcStride, unsigned char* dst, ptrdiff_t dstStride, int rows,
+                  const Taps& t, int srcWidth, int dstWidth) {
+    constexpr int R = 4;
+    std::vector<double> buf(size_t(R) * size_t(srcWidth) * C);
+    int y = 0;
+    for (; y + R <= rows; y += R)
+        filterRowGroup<C, R>(src + y * srcStride, srcStride, dst + y * dstStride, dstStride, buf.data(), t, srcWidth,
+                             dstWidth);
+    for (; y < rows; ++y)
+        filterRowGroup<C, 1>(src + y * srcStride, srcStride, dst + y * dstStride, dstStride, buf.data(), t, srcWidth,
+                             dstWidth);
+}
+
 void filterRows(const unsigned char* src, ptrdiff_t srcStride, unsigned char* dst, ptrdiff_t dstStride, int rows,
-                int channels, const Taps& t, int dstWidth) {
-    for (int y = 0; y < rows; ++y, src += srcStride, dst += dstStride) {
-        switch (channels) {
-            case 1: filterRow<1>(src, dst, t, dstWidth); break;
-            case 3: filterRow<3>(src, dst, t, dstWidth); break;
-            default: filterRow<4>(src, dst, t, dstWidth); break;
-        }
+                int channels, const Taps& t, int srcWidth, int dstWidth) {
+    switch (channels) {
+        case 1: filterRowsOf<1>(src, srcStride, dst, dstStride, rows, t, srcWidth, dstWidth); break;
+        case 3: filterRowsOf<3>(src, srcStride, dst, dstStride, rows, t, srcWidth, dstWidth); break;
+        default: filterRowsOf<4>(src, srcStride, dst, dstStride, rows, t, srcWidth, dstWidth); break;
     }
 }
 
@@ -123,6 +164,20 @@ void filterColumns(const unsigned char* src, ptrdiff_t srcStride, unsigned char*
     }
 }
 
+// The picture between the passes, kept from call to call: a fresh one of
+// several megapixels costs more in page faults than the filtering saves.
+unsigned char* scratch(size_t bytes) {
+    static thread_local std::unique_ptr<unsigned char[]> buf;
+    static thread_local size_t size = 0;
+    if (size < bytes) {
+        buf.reset();
+        size = 0;
+        buf = ofNewSampleBuffer(bytes);
+        size = bytes;
+    }
+    return buf.get();
+}
+
 }  // namespace
 
 bool ofResampleBicubic(const ofPixels& in, ofPixels& out, int width, int height) {
@@ -146,15 +201,15 @@ bool ofResampleBicubic(const ofPixels& in, ofPixels& out, int width, int height)
         } else if (width == srcW) {
             filterColumns(inBottom, -inRow, outBottom, -outRow, size_t(inRow), ty, height);
         } else if (height == srcH) {
-            filterRows(inBottom, -inRow, outBottom, -outRow, srcH, c, tx, width);
+            filterRows(inBottom, -inRow, outBottom, -outRow, srcH, c, tx, srcW, width);
         } else if (width < srcW) {
-            std::vector<unsigned char> tmp(size_t(srcH) * size_t(outRow));
-            filterRows(inBottom, -inRow, tmp.data(), outRow, srcH, c, tx, width);
-            filterColumns(tmp.data(), outRow, outBottom, -outRow, size_t(outRow), ty, height);
+            unsigned char* tmp = scratch(size_t(srcH) * size_t(outRow));
+            filterRows(inBottom, -inRow, tmp, outRow, srcH, c, tx, srcW, width);
+            filterColumns(tmp, outRow, outBottom, -outRow, size_t(outRow), ty, height);
         } else {
-            std::vector<unsigned char> tmp(size_t(height) * size_t(inRow));
-            filterColumns(inBottom, -inRow, tmp.data(), inRow, size_t(inRow), ty, height);
-            filterRows(tmp.data(), inRow, outBottom, -outRow, height, c, tx, width);
+            unsigned char* tmp = scratch(size_t(height) * size_t(inRow));
+            filterColumns(inBottom, -inRow, tmp, inRow, size_t(inRow), ty, height);
+            filterRows(tmp, inRow, outBottom, -outRow, height, c, tx, srcW, width);
         }
         return true;
     } catch (const std::bad_alloc&) {
