@@ -14,6 +14,15 @@ PIC_RED=200,40,40
 PIC_BG=54,54,54       # the window's background
 PIC_PREVIEW=80,80,80  # the preview area's grey
 
+# pic_start_framed: starts the program with the pointer at (170, 120), so
+# that the 128 x 64 frame spans 106..233 x 88..151 ($fx, $fy its corner),
+# over both blocks and the ramp of the test picture.
+pic_start_framed() {
+    fx=106 fy=88
+    e2e_start
+    e2e_move 170 120
+}
+
 # pic_begin ARGS: e2e_init, then the test pictures in $pics.
 pic_begin() {
     e2e_init "$@"

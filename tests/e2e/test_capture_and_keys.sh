@@ -6,12 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_picture.sh"
 pic_begin "$@"
-# The pointer at (170, 120): the 128 x 64 frame spans 106..233 x 88..151,
-# over both blocks and the ramp.
-fx=106 fy=88
-
-e2e_start
-e2e_move 170 120
+pic_start_framed
 pic_open "$pics/rgb.png"
 
 # A click in the preview captures the frame's block, drawn at (592, 400).
