@@ -117,39 +117,26 @@ void ofApp::setup() {
     ofAddListener(openFileButton.triggerEvent, this, &ofApp::openFileClicked, 200);
     imagePanel.add(openFileButton.setup("Open File...", ofxBaseGui::defaultWidth, ofxBaseGui::defaultHeight));
 
+    // Each number parameter: name, then the value through the notifying
+    // setter (its listener runs), then the range, stored silently.
     ofAddListener(imgContrast.parameterChangedE(), this, &ofApp::imgContrastChanged, 200);
     ofAddListener(imgBrightness.parameterChangedE(), this, &ofApp::imgBrightnessChanged, 200);
-    imgContrast.setName("Contrast");
-    imgContrast.set(1.0f);
-    imgContrast.setMin(0.5f);
-    imgContrast.setMax(2.0f);
+    imgContrast.set("Contrast", 1.0f, 0.5f, 2.0f);
     imagePanel.add(imgContrast);
-    imgBrightness.setName("Brightness");
-    imgBrightness.set(0);
-    imgBrightness.setMin(-128);
-    imgBrightness.setMax(128);
+    imgBrightness.set("Brightness", 0, -128, 128);
     imagePanel.add(imgBrightness);
 
     ofAddListener(imgScale.parameterChangedE(), this, &ofApp::scaleChanged, 200);
-    imgScale.setName("Scale");
-    imgScale.set(1.0f);
-    imgScale.setMin(0.125f);
-    imgScale.setMax(2.0f);
+    imgScale.set("Scale", 1.0f, 0.125f, 2.0f);
     imagePanel.add(imgScale);
 
     focusPanel.setup("Crop image", "settings-focus.xml", 10, 10);
     focusPanel.setPosition(560, 216);
     ofAddListener(focusWidth.parameterChangedE(), this, &ofApp::focusSizeChanged, 200);
     ofAddListener(focusHeight.parameterChangedE(), this, &ofApp::focusSizeChanged, 200);
-    focusWidth.setName("Width");
-    focusWidth.set(128);
-    focusWidth.setMin(8);
-    focusWidth.setMax(128);
+    focusWidth.set("Width", 128, 8, 128);
     focusPanel.add(focusWidth);
-    focusHeight.setName("Height");
-    focusHeight.set(64);
-    focusHeight.setMin(8);
-    focusHeight.setMax(64);
+    focusHeight.set("Height", 64, 8, 64);
     focusPanel.add(focusHeight);
 
     ofAddListener(ditherAtkinson.parameterChangedE(), this, &ofApp::ditherAtkinsonChanged, 200);

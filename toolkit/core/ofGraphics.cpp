@@ -36,16 +36,6 @@ void ofDrawRectangle(float x, float y, float w, float h) {
     glEnd();
 }
 
-void ofDrawLine(float x1, float y1, float x2, float y2) {
-    if (!glAvailable) return;
-    glDisable(GL_TEXTURE_2D);
-    applyColor();
-    glBegin(GL_LINES);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-    glEnd();
-}
-
 bool ofIsGLAvailable() { return glAvailable; }
 void ofSetGLAvailable(bool available) { glAvailable = available; }
 

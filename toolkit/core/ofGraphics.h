@@ -14,7 +14,6 @@ ofColor ofGetCurrentColor();
 // Fills the rectangle with the current colour.
 void ofRect(float x, float y, float w, float h);
 void ofDrawRectangle(float x, float y, float w, float h);
-void ofDrawLine(float x1, float y1, float x2, float y2);
 
 // True while a GL context is current and its entry points are loaded.
 bool ofIsGLAvailable();

@@ -106,6 +106,7 @@ public:
     // The notifying setter.
     ofParameter& set(const T& v) { eventsSetValue(v); return *this; }
     ofParameter& operator=(const T& v) { eventsSetValue(v); return *this; }
+    // Name, then the value through the notifying setter, then the range.
     ofParameter& set(const std::string& name, const T& v, const T& min, const T& max) {
         setName(name);
         eventsSetValue(v);

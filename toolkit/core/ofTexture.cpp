@@ -111,12 +111,6 @@ void ofTexture::clear() {
     ++impl_->version;
 }
 
-bool ofTexture::isStale() const {
-    if (impl_->tiles.empty()) return true;
-    return std::any_of(impl_->tiles.begin(), impl_->tiles.end(),
-                       [&](const Impl::Tile& t) { return t.version != impl_->version; });
-}
-
 void ofTexture::drawSubsection(const ofPixels& px, float x, float y, float w, float h, float sx, float sy) {
     if (!ofIsGLAvailable() || !px.isAllocated() || !(w > 0) || !(h > 0)) return;
     Impl& m = *impl_;

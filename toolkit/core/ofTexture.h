@@ -20,7 +20,6 @@ public:
     void markStale();
     // Releases the GPU storage.
     void clear();
-    bool isStale() const;
 
     // Draws the w x h region of px whose top-left pixel is (sx, sy) with its
     // top-left corner at window point (x, y), one pixel to one pixel,
