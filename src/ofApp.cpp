@@ -46,8 +46,9 @@ unsigned char adjustSample(int v, float contrast, float bright) {
 
 // Applies contrast and brightness to every sample (alpha included) through a
 // table of the 256 possible results, which gives the same bytes as the formula.
+// brightness + 128 is taken in 64 bits: a settings file may hold any int.
 void adjustPixels(ofPixels& px, float contrast, int brightness) {
-    const float bright = float(brightness + 128);
+    const float bright = float(int64_t(brightness) + 128);
     unsigned char table[256];
     bool identity = true;
     for (int v = 0; v < 256; ++v) {

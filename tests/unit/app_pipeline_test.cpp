@@ -1,6 +1,7 @@
 // Opening a file, the adjustment pipeline, the crop size and the method boxes.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,28 @@ TEST_F(AppTest, ContrastAndBrightnessFormula) {
         EXPECT_EQ(app->adjustedImage.getPixels().getData()[0], c.out)
             << "contrast " << c.contrast << " brightness " << c.brightness << " in " << int(c.in);
     }
+}
+
+// A settings file may hold any int: Brightness + 128 must not overflow, and
+// every sample must match the formula with that sum taken in 64 bits.
+TEST_F(AppTest, BrightnessAtTheIntLimits) {
+    std::vector<unsigned char> ramp(256);
+    for (int v = 0; v < 256; ++v) ramp[size_t(v)] = (unsigned char)v;
+    const int brightnesses[] = {INT_MAX, INT_MAX - 128, INT_MIN, INT_MIN + 127, -383, 127};
+    const float contrasts[] = {1.0f, 0.5f, 2.0f};
+    for (float contrast : contrasts)
+        for (int brightness : brightnesses) {
+            loadPixels(ramp, 256, 1, OF_IMAGE_GRAYSCALE);
+            app->imgContrast.set(contrast);
+            app->imgBrightness.set(brightness);
+            const float b = float(int64_t(brightness) + 128);
+            const unsigned char* out = app->adjustedImage.getPixels().getData();
+            for (int v = 0; v < 256; ++v) {
+                const float t = float(v - 128) * contrast + b;
+                const int want = t < 0.0f ? 0 : t > 255.0f ? 255 : int(t);
+                ASSERT_EQ(out[v], want) << "contrast " << contrast << " brightness " << brightness << " in " << v;
+            }
+        }
 }
 
 TEST_F(AppTest, AlphaIsAdjustedAndIgnoredByTheGreyscale) {
