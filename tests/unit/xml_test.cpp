@@ -1,6 +1,7 @@
 // ofXml: the layout it writes, where it puts and finds a group's elements,
 // and the documents it refuses.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -25,6 +26,21 @@ std::string repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
+}
+
+// Nine levels of entities, each ten of the one below: a billion "lol"s once expanded.
+std::string billionLaughs() {
+    return
+           "<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+           "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+           "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">"
+           "<!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">"
+           "<!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">"
+           "<!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">"
+           "<!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">"
+           "<!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">"
+           "<!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">"
+           "]><Image><Contrast>&lol9;</Contrast></Image>";
 }
 
 }  // namespace
@@ -135,17 +151,7 @@ TEST_F(XmlTest, SkipsParametersThatAreNotSaved) {
 }
 
 TEST_F(XmlTest, RefusesBrokenAndHostileDocuments) {
-    const std::string laughs =
-        "<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
-        "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
-        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">"
-        "<!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">"
-        "<!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">"
-        "<!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">"
-        "<!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">"
-        "<!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">"
-        "<!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">"
-        "]><Image><Contrast>&lol9;</Contrast></Image>";
+    const std::string laughs = billionLaughs();
     const std::string noDtd = "parse error: document type declarations are not accepted";
     struct Case {
         const char* name;
@@ -162,6 +168,7 @@ TEST_F(XmlTest, RefusesBrokenAndHostileDocuments) {
          "<!DOCTYPE Image [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Image>&e;</Image>", noDtd},
         {"parameter entity", "<!DOCTYPE Image [<!ENTITY % p \"x\"> %p;]><Image/>", noDtd},
         {"bare doctype", "<!DOCTYPE Image><Image/>", noDtd},
+        {"doctype in windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><!DOCTYPE Image><Image/>", noDtd},
         {"too deep", repeat("<a>", 257) + repeat("</a>", 257),
          "parse error: elements nested deeper than 256"},
         {"too large", "<Image>" + std::string(ofXml::maxFileBytes, ' ') + "</Image>",
@@ -198,4 +205,34 @@ TEST_F(XmlTest, AcceptsWhatASettingsFileMayHold) {
         EXPECT_EQ(contrast.get(), text[1] == 'a' ? 1.0f : 2.0f) << text.substr(0, 80);
     }
     EXPECT_TRUE(logLines.empty());
+}
+
+// A refusal stops the parser from inside its handler and unwinds nothing
+// through it, so the parser is freed like any other: loads refused again and
+// again leave the heap as it was (the sanitizer run's leak check sees any
+// block left behind; the heap's size shows it in the ordinary run).
+TEST_F(XmlTest, RefusedLoadsLeaveNothingBehind) {
+    const std::string hostile[] = {
+        "<!DOCTYPE Image><Image/>",
+        billionLaughs(),
+        "<!DOCTYPE Image [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Image>&e;</Image>",
+        "<!DOCTYPE Image [<!ENTITY % p \"x\"> %p;]><Image/>",
+        repeat("<a>", 257) + repeat("</a>", 257),
+    };
+    int refusals = 0;
+    ofSetLogSink([&](ofLogLevel, const std::string&, const std::string&) { ++refusals; });
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    for (const std::string& text : hostile) {
+        refusals = 0;
+        const size_t before = heapInUse();
+        for (int i = 0; i < 10000; ++i) {
+            ofXml xml;
+            xml.loadFromBuffer(text);
+        }
+        EXPECT_EQ(refusals, 10000) << text.substr(0, 40);
+        EXPECT_LT(heapInUse(), before + (size_t(1) << 20)) << text.substr(0, 40);
+    }
 }

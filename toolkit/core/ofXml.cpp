@@ -1,4 +1,4 @@
-// The only file that includes the XML library: Poco XML over expat.
+// The only file that includes the XML libraries: Poco XML over expat.
 #include "ofXml.h"
 
 #include <Poco/DOM/AutoPtr.h>
@@ -7,11 +7,13 @@
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/DOM/Text.h>
-#include <Poco/SAX/SAXException.h>
 #include <Poco/SAX/SAXParser.h>
 #include <Poco/SAX/WhitespaceFilter.h>
+#include <Poco/TextEncoding.h>
 #include <Poco/XML/XMLWriter.h>
+#include <expat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -22,31 +24,73 @@ using namespace Poco::XML;
 
 namespace {
 
-// Builds the document, refusing what a settings file never holds: a DOCTYPE
-// (so no entity can be declared, let alone expanded: expat reports a
-// reference to an undeclared one as an error) and deep nesting (the tree's
-// destruction and writing recurse once per level).
-class GuardedBuilder : public DOMBuilder {
+// Reads the text once with expat alone, before anything is built, to refuse
+// what a settings file never holds: a DOCTYPE (so no entity can be declared,
+// let alone expanded: expat reports a reference to an undeclared one as an
+// error) and deep nesting (the tree's destruction and writing recurse once per
+// level). A refusal stops the parser from inside its handler and is reported
+// once the parser has returned: no exception may unwind through expat's
+// callbacks, since newer expat builds free nothing of a parser that an
+// exception left inside a callback (every refused file would cost its parser).
+class RefusalCheck {
 public:
-    explicit GuardedBuilder(XMLReader& reader) : DOMBuilder(reader) {}
+    enum Refusal { none, doctype, tooDeep };
 
-protected:
-    void startDTD(const XMLString&, const XMLString&, const XMLString&) override {
-        throw SAXNotSupportedException("document type declarations are not accepted");
+    // What refuses the text, or none when it may be built. A malformed text
+    // passes: the builder then meets the same fault and reports it.
+    static Refusal check(const std::string& text) {
+        RefusalCheck state;
+        state.parser = XML_ParserCreate(nullptr);
+        if (!state.parser) throw std::bad_alloc();
+        XML_SetUserData(state.parser, &state);
+        XML_SetStartDoctypeDeclHandler(state.parser, onDoctype);
+        XML_SetElementHandler(state.parser, onStart, onEnd);
+        // The builder reads every encoding the toolkit knows; so must this.
+        XML_SetUnknownEncodingHandler(state.parser, onUnknownEncoding, nullptr);
+        XML_Parse(state.parser, text.data(), int(text.size()), XML_TRUE);
+        XML_ParserFree(state.parser);
+        return state.refusal;
     }
-    void startElement(const XMLString& uri, const XMLString& localName, const XMLString& qname,
-                      const Attributes& attributes) override {
-        if (++depth > ofXml::maxDepth)
-            throw SAXNotSupportedException("elements nested deeper than " + std::to_string(ofXml::maxDepth));
-        DOMBuilder::startElement(uri, localName, qname, attributes);
-    }
-    void endElement(const XMLString& uri, const XMLString& localName, const XMLString& qname) override {
-        --depth;
-        DOMBuilder::endElement(uri, localName, qname);
+
+    static std::string message(Refusal refusal) {
+        if (refusal == doctype) return "document type declarations are not accepted";
+        return "elements nested deeper than " + std::to_string(ofXml::maxDepth);
     }
 
 private:
+    void refuse(Refusal why) {
+        refusal = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+    static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        static_cast<RefusalCheck*>(self)->refuse(doctype);
+    }
+    static void XMLCALL onStart(void* self, const XML_Char*, const XML_Char**) {
+        auto& state = *static_cast<RefusalCheck*>(self);
+        if (++state.depth > ofXml::maxDepth) state.refuse(tooDeep);
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char*) { --static_cast<RefusalCheck*>(self)->depth; }
+    static int XMLCALL convert(void* encoding, const char* bytes) {
+        return static_cast<const Poco::TextEncoding*>(encoding)->convert(reinterpret_cast<const unsigned char*>(bytes));
+    }
+    static int XMLCALL onUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+        try {
+            // The toolkit's registry holds its encodings for the whole run.
+            Poco::TextEncoding::Ptr encoding = Poco::TextEncoding::find(name);
+            if (encoding.isNull()) return XML_STATUS_ERROR;
+            std::copy(encoding->characterMap(), encoding->characterMap() + 256, info->map);
+            info->data = encoding.get();
+            info->convert = convert;
+            info->release = nullptr;
+            return XML_STATUS_OK;
+        } catch (...) {
+            return XML_STATUS_ERROR;  // nothing may unwind through the parser
+        }
+    }
+
+    XML_Parser parser = nullptr;
     int depth = 0;
+    Refusal refusal = none;
 };
 
 // A group never named is written "group"; everything else by its escaped name.
@@ -138,6 +182,10 @@ bool ofXml::loadFromBuffer(const std::string& text) {
         return false;
     }
     try {
+        if (const auto refusal = RefusalCheck::check(text)) {
+            ofLogError("ofXml") << "parse error: " << RefusalCheck::message(refusal);
+            return false;
+        }
         SAXParser parser;
         parser.setFeature(XMLReader::FEATURE_NAMESPACES, false);
         parser.setFeature(XMLReader::FEATURE_NAMESPACE_PREFIXES, false);
@@ -145,7 +193,7 @@ bool ofXml::loadFromBuffer(const std::string& text) {
         parser.setFeature(XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
         // Drops the indentation between elements, so a save rewrites the same layout.
         WhitespaceFilter filter(&parser);
-        GuardedBuilder builder(filter);
+        DOMBuilder builder(filter);
         document = builder.parseMemoryNP(text.data(), text.size());
     } catch (const Poco::Exception& e) {
         ofLogError("ofXml") << "parse error: " << e.message();
