@@ -1,6 +1,13 @@
 // Pointer, capture and keyboard, driven through the core events as the
 // window delivers them (the panels see every event first).
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app_fixture.h"
+#include "ofFileUtils.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 void press(float x, float y, int button = 0) { ofEvents().notifyMousePressed(x, y, button); }
@@ -78,16 +85,68 @@ TEST_F(AppTest, RightDragPansFromTheLastLeftPress) {
     EXPECT_EQ(app->imageOffset, ofVec3f(-160, -150, 0));
 }
 
-TEST_F(AppTest, PressOnAPanelIsSwallowed) {
+TEST_F(AppTest, DragBegunOnASliderStaysWithIt) {
     loadUniform(600, 600, 255);
     press(600, 50);  // on the Image panel's Contrast slider
     EXPECT_FALSE(app->captureImage.isAllocated());
     EXPECT_EQ(app->dragStart, ofVec3f(0, 0, 0));
-    // A drag that began on a slider stays with it, even over the preview.
-    drag(100, 100);
+    drag(100, 100);  // over the preview
     EXPECT_EQ(app->imageOffset, ofVec3f(0, 0, 0));
     release(100, 100);
     EXPECT_EQ(app->imgContrast.get(), app->imgContrast.getMin());
+}
+
+// The panels dragged over the preview: a press on any spot of them, and the
+// drag into the preview that follows it, are the panel's and never replace
+// the capture, pan the picture or move the frame.
+TEST_F(AppTest, PressesOnPanelsOverThePreviewKeepTheCapture) {
+    const std::string oldRoot = ofGetDataPathRoot();
+    const fs::path dir = fs::temp_directory_path() / ("monocrop-panels-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ofSetDataPathRoot(dir.string());  // the save icon writes a settings file
+    int dialogs = 0;
+    ofSetLoadDialogHandler([&](const std::string&, bool, const std::string&) {
+        ++dialogs;
+        return ofFileDialogResult();
+    });
+    loadPixels(columnRamp(512, 600), 512, 600, OF_IMAGE_GRAYSCALE);
+    move(400, 400);
+    key(OF_KEY_RETURN);
+    const ofImage capture = app->captureImage;
+    ASSERT_EQ(capture.getWidth(), 128.0f);
+
+    // Image at (20, 20), Crop image at (20, 150), Copy as... at (250, 20).
+    const struct { const char* spot; float x, y; } spots[] = {
+        {"Image header, on its title", 30, 29},      {"Image header, right of the title", 150, 29},
+        {"Image load icon", 190, 29},                {"Image save icon", 210, 29},
+        {"Open File... box", 29, 47},                {"Open File... label", 120, 47},
+        {"Contrast slider", 120, 65},                {"Crop image header", 60, 159},
+        {"Dithering Method title row", 120, 213},    {"(1)Bayer box", 29, 231},
+        {"(2)Floyd-Steinberg label", 120, 249},      {"Copy as... header", 300, 29},
+        {"a C array label", 350, 47},                {"Quillo commands box", 259, 65},
+        {"bottom-right pixel of Copy as...", 449, 73},
+    };
+    for (const auto& s : spots) {
+        app->imagePanel.setPosition(20, 20);
+        app->focusPanel.setPosition(20, 150);
+        app->capturePanel.setPosition(250, 20);
+        move(10, 590);  // a press that reached the application would capture a smaller, other block
+        const ofRectangle frameBefore = app->focusRect;
+        press(s.x, s.y);
+        drag(300, 300);
+        release(300, 300);
+        frame();
+        EXPECT_EQ(app->captureImage.getWidth(), 128.0f) << s.spot;
+        EXPECT_EQ(app->captureImage.getHeight(), 64.0f) << s.spot;
+        EXPECT_EQ(0, memcmp(app->captureImage.getPixels().getData(), capture.getPixels().getData(),
+                            capture.getPixels().size())) << s.spot;
+        EXPECT_EQ(app->dragStart, ofVec3f(0, 0, 0)) << s.spot;
+        EXPECT_EQ(app->imageOffset, ofVec3f(0, 0, 0)) << s.spot;
+        EXPECT_EQ(app->focusRect, frameBefore) << s.spot;
+    }
+    EXPECT_EQ(dialogs, 1);  // the Open File... box still works
+    ofSetDataPathRoot(oldRoot);
+    fs::remove_all(dir);
 }
 
 TEST_F(AppTest, CaptureAtTheLimits) {

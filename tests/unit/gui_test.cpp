@@ -272,13 +272,11 @@ TEST_F(GuiTest, CheckBoxInvertsThroughTheSetter) {
     EXPECT_FALSE(bayer.get());
     // The application's listener runs first, then the groups that hold the box.
     EXPECT_EQ(spy.order, (std::vector<std::string>{"app 1", "group (1)Bayer", "app 0", "group (1)Bayer"}));
-    EXPECT_EQ(spy.seen, (std::vector<std::string>{"dragged", "released"}));
 
-    // The label is not the box: the press goes on to the application.
-    spy.seen.clear();
+    // The label is not the box: the press does nothing, but it is the panel's too.
     press(650, 292);
     EXPECT_FALSE(bayer.get());
-    EXPECT_EQ(spy.seen, (std::vector<std::string>{"pressed"}));
+    EXPECT_EQ(spy.seen, std::vector<std::string>{});
     EXPECT_TRUE(box.getBoolParameter().isSameAs(bayer));
     method.parameterChangedE().remove(&spy, &AppSpy::groupChanged);
 }
@@ -287,15 +285,15 @@ TEST_F(GuiTest, ButtonFiresOnceWhenItsPressIsReleased) {
     EXPECT_EQ(spy.clicks, 0);  // not at setup
     press(565, 30);            // on the "Open File..." box
     EXPECT_EQ(spy.clicks, 0);
-    drag(300, 300);  // a drag after a button press is the application's
+    drag(300, 300);  // a drag after a button press stays the panel's
     release(300, 300);
     EXPECT_EQ(spy.clicks, 1);
     release(565, 30);  // no press of its own: nothing
     EXPECT_EQ(spy.clicks, 1);
-    press(600, 30);  // on the label, not the box
+    press(600, 30);  // on the label, not the box: taken, no click
     release(565, 30);
     EXPECT_EQ(spy.clicks, 1);
-    EXPECT_EQ(spy.seen, (std::vector<std::string>{"dragged", "released", "pressed", "released"}));
+    EXPECT_EQ(spy.seen, (std::vector<std::string>{"released"}));
     // Setting up again resets the value silently.
     openFile.setup("Open File...");
     EXPECT_EQ(spy.clicks, 1);
@@ -306,7 +304,7 @@ TEST_F(GuiTest, HeaderDragsThePanelWithItsControls) {
     drag(300, 100);   // over the preview: still the panel's
     drag(310, 120);
     release(310, 120);
-    EXPECT_EQ(spy.seen, (std::vector<std::string>{"pressed"}));
+    EXPECT_EQ(spy.seen, std::vector<std::string>{});
     EXPECT_EQ(focus.getPosition(), ofPoint(270, 116));
     auto& group = dynamic_cast<ofxGuiGroup&>(control(focus, 2));
     EXPECT_EQ(control(focus, 1).getShape(), ofRectangle(270, 152, 200, 18));
@@ -316,9 +314,8 @@ TEST_F(GuiTest, HeaderDragsThePanelWithItsControls) {
     frame();
     press(271, 229);  // the Atkinson box
     EXPECT_FALSE(atkinson.get());
-    spy.seen.clear();
     drag(400, 400);
-    EXPECT_EQ(spy.seen, (std::vector<std::string>{"dragged"}));
+    EXPECT_EQ(spy.seen, std::vector<std::string>{});
     EXPECT_EQ(focus.getPosition(), ofPoint(270, 116));
 }
 

@@ -35,26 +35,35 @@ bool ofxPanel::setValue(float mx, float my, bool bCheckBounds) {
     return false;
 }
 
+// A press anywhere on the panel is the panel's, also where no control
+// reacts to it (a label, a group's title row, the header): the panel is drawn
+// over whatever lies below it, so the press must not reach it.
 bool ofxPanel::mousePressed(ofMouseEventArgs& a) {
+    pressedOnPanel = b.inside(a.x, a.y);
     if (setValue(a.x, a.y, true)) return true;
-    if (grabbed) return false;  // the header holds no control
-    return ofxGuiGroup::mousePressed(a);
+    const bool taken = !grabbed && ofxGuiGroup::mousePressed(a);  // the header holds no control
+    return taken || pressedOnPanel;
 }
 
+// The drags and the release of a press on the panel stay the panel's,
+// wherever the pointer goes.
 bool ofxPanel::mouseDragged(ofMouseEventArgs& a) {
     if (setValue(a.x, a.y, false)) return true;
-    return ofxGuiGroup::mouseDragged(a);
+    const bool taken = ofxGuiGroup::mouseDragged(a);
+    return taken || pressedOnPanel;
 }
 
 bool ofxPanel::mouseReleased(ofMouseEventArgs& a) {
-    const bool wasGrabbed = grabbed;
+    const bool wasOnPanel = pressedOnPanel;
     grabbed = false;
+    pressedOnPanel = false;
     const bool taken = ofxGuiGroup::mouseReleased(a);
-    return wasGrabbed || taken;
+    return wasOnPanel || taken;
 }
 
 void ofxPanel::cancelPress() {
     grabbed = false;
+    pressedOnPanel = false;
     ofxGuiGroup::cancelPress();
 }
 

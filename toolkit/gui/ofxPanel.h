@@ -1,6 +1,8 @@
 // A top-level group: a header with the title, a load icon and a save icon
 // (16 x 16 boxes at x + 165 and x + 183, 1 pixel below the top), dragged by
 // the rest of its header. setup() makes it listen to the core pointer events.
+// Every press on the panel, and the drags and release that follow it, are
+// taken by the panel.
 #pragma once
 #include "ofxGuiGroup.h"
 
@@ -25,9 +27,11 @@ protected:
     // The header's hit test. With bCheckBounds (a press): the load or save
     // icon loads or saves the settings file and returns true; elsewhere in the
     // header the panel is grabbed (returns false: the press itself is not
-    // taken). Without (a drag): moves a grabbed panel and returns true.
+    // taken by the header). Without (a drag): moves a grabbed panel and
+    // returns true.
     bool setValue(float mx, float my, bool bCheckBounds);
 
     bool grabbed = false;
+    bool pressedOnPanel = false;  // the press under way began on the panel
     ofPoint grabPoint;  // where the header was grabbed, relative to the panel
 };
