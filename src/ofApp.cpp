@@ -1,5 +1,6 @@
 #include "ofApp.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,28 @@ const ofRectangle kPreview(0, 0, 512, 600);
 // The last accepted pointer position in the preview for presses and drags.
 const int kPreviewMaxX = 511;
 const int kPreviewMaxY = 599;
+
+// The crop rectangle: the part of the dithered picture that lies under the
+// frame and inside the preview, in image coordinates. Its edges may lie on
+// half pixels (an odd Width centres the frame on a half pixel).
+ofRectangle cropRectangle(const ofRectangle& frame, const ofVec3f& offset, const ofImage& dithered) {
+    ofRectangle r = kPreview;
+    r.translate(offset);
+    r = r.getIntersection(frame + offset);
+    return r.getIntersection(ofRectangle(0, 0, dithered.getWidth(), dithered.getHeight()));
+}
+
+// The pixels a capture of the crop rectangle takes: its position and its
+// size each truncated on their own, a size below one pixel counted as one;
+// an empty rectangle shows nothing. Drawn from this, whole pixels at whole
+// pixel positions, the frame's block and the crop preview show exactly what
+// a press would capture; a half-pixel source drawn at a whole-pixel place
+// would sample on the edge between two columns instead.
+ofRectangle capturedPixels(const ofRectangle& crop) {
+    if (!(crop.width > 0) || !(crop.height > 0)) return ofRectangle(0, 0, 0, 0);
+    return ofRectangle(float(int(crop.x)), float(int(crop.y)), float(std::max(1, int(crop.width))),
+                       float(std::max(1, int(crop.height))));
+}
 
 // The dither step: the Dithering method chooses the engine operation.
 void runDitherStep(ofxOneBit& engine, ofImage& grey, ofImage& dithered, int method) {
@@ -179,12 +202,10 @@ void ofApp::draw() {
         adjustedImage.drawSubsection(view.x - imageOffset.x, view.y - imageOffset.y, view.width, view.height, view.x,
                                      view.y);
         if (ditheredImage.getPixels().isAllocated()) {
-            const ofRectangle crop = shifted.getIntersection(focusRect + imageOffset)
-                                         .getIntersection(ofRectangle(0, 0, ditheredImage.getWidth(),
-                                                                      ditheredImage.getHeight()));
-            ditheredImage.drawSubsection(crop.x - imageOffset.x, crop.y - imageOffset.y, crop.width, crop.height,
-                                         crop.x, crop.y);
-            ditheredImage.drawSubsection(592, 144, crop.width, crop.height, crop.x, crop.y);
+            const ofRectangle shown = capturedPixels(cropRectangle(focusRect, imageOffset, ditheredImage));
+            ditheredImage.drawSubsection(shown.x - imageOffset.x, shown.y - imageOffset.y, shown.width, shown.height,
+                                         shown.x, shown.y);
+            ditheredImage.drawSubsection(592, 144, shown.width, shown.height, shown.x, shown.y);
         }
     } else {
         ofSetColor(144, 144, 144);
@@ -329,10 +350,7 @@ void ofApp::ditherAtkinsonChanged(bool&) { selectDitherMethod(*this, 2); }
 void ofApp::processCapture() {
     if (!ditheredImage.getPixels().isAllocated()) return;
     captureImage.clear();
-    ofRectangle r = kPreview;
-    r.translate(imageOffset);
-    r = r.getIntersection(focusRect + imageOffset);
-    r = r.getIntersection(ofRectangle(0, 0, ditheredImage.getWidth(), ditheredImage.getHeight()));
+    const ofRectangle r = cropRectangle(focusRect, imageOffset, ditheredImage);
     captureImage.cropFrom(ditheredImage, int(r.x), int(r.y), int(r.width), int(r.height));
 }
 
