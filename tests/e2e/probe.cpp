@@ -11,8 +11,11 @@
 //   at (100, 100) an 8 x 8 RGBA picture of (255, 255, 255, 128), over the grey;
 //   "Probe" in VeraMono 24 (at 72 dpi) in (144, 144, 144), baseline (20, 200).
 // Keys: 'c' fills the big picture with (1, 2, 3); 'v' puts a text on the
-// clipboard; 'o' opens the load dialog and prints its result.
+// clipboard; 'o' opens the load dialog and prints its result; 's' takes
+// 300 ms, as a pipeline run on a large picture would.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "ofMain.h"
 
@@ -60,6 +63,8 @@ public:
             fill(big, {1, 2, 3});
         } else if (key == 'v') {
             ofGetWindowPtr()->setClipboardString("probe clipboard\r\nsecond line");
+        } else if (key == 's') {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         } else if (key == 'o') {
             ofFileDialogResult r = ofSystemLoadDialog("Probe dialog", false, "");
             std::printf("dialog %d [%s] [%s]\n", int(r.bSuccess), r.getPath().c_str(), r.getName().c_str());

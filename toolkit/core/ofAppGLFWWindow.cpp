@@ -9,6 +9,7 @@
 #include "ofEvents.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "ofMainLoop.h"
 
 // --- keys ---------------------------------------------------------------------
 
@@ -167,6 +168,11 @@ void ofPointerTranslator::enter(bool entered) {
 
 namespace {
 void logGlfwError(int code, const char* text) { ofLogError("ofAppGLFWWindow") << "GLFW error " << code << ": " << text; }
+
+// Once a termination signal has arrived the loop ends after this poll: the
+// input still queued behind it (a backlog of presses or slider drags, each
+// a pipeline run) is dropped rather than worked off first.
+bool deliversInput() { return ofPendingSignal() == 0; }
 }  // namespace
 
 ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
@@ -218,34 +224,44 @@ void ofAppGLFWWindow::close() {
 
 void ofAppGLFWWindow::installCallbacks() {
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        if (!deliversInput()) return;
         from(w)->keys_.key(key, scancode, action, mods);
     });
-    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int codepoint) { from(w)->keys_.character(codepoint); });
+    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int codepoint) {
+        if (!deliversInput()) return;
+        from(w)->keys_.character(codepoint);
+    });
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
         self->keys_.flush();
         self->pointer_.cursor(x, y, self->getPixelScale());
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
         self->keys_.flush();
         self->pointer_.button(button, action, mods);
     });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
+        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
         self->keys_.flush();
         self->pointer_.scroll(dx, dy);
     });
     glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
         self->keys_.flush();
         self->pointer_.enter(entered == GLFW_TRUE);
     });
     glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        if (!deliversInput()) return;
         from(w)->keys_.flush();
         ofEvents().notifyWindowResized(width, height);
     });
     glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
         self->keys_.flush();
         ofDragInfo info;
@@ -277,7 +293,7 @@ void ofAppGLFWWindow::swapBuffers() {
 void ofAppGLFWWindow::pollEvents() {
     if (!window_) return;
     glfwPollEvents();
-    keys_.flush();
+    if (deliversInput()) keys_.flush();
 }
 
 bool ofAppGLFWWindow::closeRequested() const { return window_ && glfwWindowShouldClose(window_); }

@@ -12,6 +12,7 @@
 #include "ofAppGLFWWindow.h"
 #include "ofAppRunner.h"
 #include "ofLog.h"
+#include "ofMainLoop.h"
 
 namespace {
 ofLoadDialogHandler testHandler;
@@ -26,6 +27,14 @@ bool initGtk() {
         if (state < 0) ofLogError("ofSystemUtils") << "ofSystemLoadDialog(): couldn't initialise GTK";
     }
     return state > 0;
+}
+
+// The frame loop, which ends the program on a termination signal, stands
+// still while the dialog runs: the dialog checks for the signal itself and
+// is cancelled, as Escape would cancel it.
+gboolean cancelOnSignal(gpointer dialog) {
+    if (ofPendingSignal()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_CONTINUE;
 }
 
 // Lets GTK finish unmapping and destroying what it just closed.
@@ -56,12 +65,14 @@ std::string runChooser(const std::string& title, bool folderSelection, const std
         else gtk_file_chooser_set_filename(chooser, defaultPath.c_str());
     }
     std::string path;
+    const guint signalWatch = g_timeout_add(50, cancelOnSignal, dialog);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
             path = name;
             g_free(name);
         }
     }
+    g_source_remove(signalWatch);
     gtk_widget_destroy(dialog);
     drainGtk();
     return path;
