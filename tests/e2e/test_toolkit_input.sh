@@ -2,9 +2,10 @@
 # The window layer's input, on the probe program (probe.cpp), which prints
 # every key and pointer call it gets: key codes (typed characters as code
 # points, Return and keypad Enter 13, arrows 356..359, modifiers twice,
-# auto-repeat), pointer positions and buttons (drags outside the window with
-# negative positions, Control and Alt with the left button), the clipboard
-# served to other programs, and Escape ending the program with status 0.
+# auto-repeat, the keypad's digits by NumLock), pointer positions and buttons
+# (drags outside the window with negative positions, Control and Alt with the
+# left button), the clipboard served to other programs, and Escape ending the
+# program with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -20,6 +21,19 @@ e2e_key shift+equal KP_Add Return KP_Enter Left Up Right Down ctrl+a F1 eacute
 expect "key presses" "$(since "$m" '^keyPressed' | sed 's/keyPressed //g')" \
     "1 4097 43 43 13 13 356 357 358 359 2 4098 97 257 233"
 expect "'+' typed with shift is released as 43" "$(since "$m" '^keyReleased 43$')" "keyReleased 43 keyReleased 43"
+
+# The keypad's 1, 2, 3 and Enter (keycodes 87, 88, 89 and 104) follow NumLock
+# (keycode 77): off, the digit keys are End, Down and Page Down and arrive
+# with codes of their own (0x110000 plus GLFW's key); on, they type digits.
+other=$((0x110000))
+m=$(mark)
+e2e_key 87 88 89 104
+expect "keypad, NumLock off" "$(since "$m" '^keyPressed' | sed 's/keyPressed //g')" \
+    "$((other + 321)) $((other + 322)) $((other + 323)) 13"
+m=$(mark)
+e2e_key 77 87 88 89 104 77
+expect "keypad, NumLock on" "$(since "$m" '^keyPressed' | sed 's/keyPressed //g')" \
+    "$((other + 282)) 49 50 51 13 $((other + 282))"
 
 m=$(mark)
 xdotool keydown minus

@@ -63,7 +63,9 @@ Strings feed(ofKeyTranslator& t, const std::vector<Key>& calls) {
 }  // namespace
 
 TEST(KeyTranslator, DeliversToolkitCodes) {
-    const int P = GLFW_PRESS, R = GLFW_RELEASE, S = GLFW_MOD_SHIFT, C = GLFW_MOD_CONTROL;
+    const int P = GLFW_PRESS, R = GLFW_RELEASE, S = GLFW_MOD_SHIFT, C = GLFW_MOD_CONTROL, N = GLFW_MOD_NUM_LOCK;
+    // A key without a character: a press or release with a code of its own.
+    auto other = [](int glfwKey, char what) { return what + std::to_string(ofKeyTranslator::otherKeyBase + glfwKey); };
     struct Case { const char* what; std::vector<Key> calls; Strings want; };
     const Case cases[] = {
         {"'+' typed with shift is its code point; the modifier comes twice",
@@ -84,6 +86,21 @@ TEST(KeyTranslator, DeliversToolkitCodes) {
          {{GLFW_KEY_1, P, 0}, chr('1'), {GLFW_KEY_1, GLFW_REPEAT, 0}, chr('1'), {GLFW_KEY_1, R, 0}},
          {"P49", "P49", "R49"}},
         {"a key GLFW cannot name still types its character", {{GLFW_KEY_UNKNOWN, P, 0}, chr(233)}, {"P233"}},
+        {"NumLock on: keypad digits type them, and give them with Control held as the main keys do",
+         {{GLFW_KEY_KP_1, P, N}, chr('1'), {GLFW_KEY_KP_1, R, N}, {GLFW_KEY_KP_2, P, N | C}, {GLFW_KEY_KP_2, R, N | C},
+          {GLFW_KEY_KP_3, P, N}, chr('3')},
+         {"P49", "R49", "P50", "R50", "P51"}},
+        {"NumLock off: keypad digits and decimal type nothing and are no digits",
+         {{GLFW_KEY_KP_1, P, 0}, {GLFW_KEY_KP_1, R, 0}, {GLFW_KEY_KP_2, P, C}, {GLFW_KEY_KP_3, P, 0},
+          {GLFW_KEY_KP_DECIMAL, P, 0}},
+         {other(GLFW_KEY_KP_1, 'P'), other(GLFW_KEY_KP_1, 'R'), other(GLFW_KEY_KP_2, 'P'), other(GLFW_KEY_KP_3, 'P'),
+          other(GLFW_KEY_KP_DECIMAL, 'P')}},
+        {"NumLock off, Shift held: the keypad digit types it, and that counts",
+         {{GLFW_KEY_KP_2, P, S}, chr('2'), {GLFW_KEY_KP_2, R, 0}}, {"P50", "R50"}},
+        {"keypad Enter and operators whatever NumLock says",
+         {{GLFW_KEY_KP_ENTER, P, 0}, {GLFW_KEY_KP_ENTER, P, N}, {GLFW_KEY_KP_SUBTRACT, P, 0}, chr('-'),
+          {GLFW_KEY_KP_ADD, P, N}, chr('+')},
+         {"P13", "P13", "P45", "P43"}},
         {"special keys without a name of their own get codes above Unicode",
          {{GLFW_KEY_CAPS_LOCK, P, 0}, {GLFW_KEY_F1, P, 0}, {GLFW_KEY_TAB, P, 0}},
          {"P" + std::to_string(ofKeyTranslator::otherKeyBase + GLFW_KEY_CAPS_LOCK), "P257", "P9"}},

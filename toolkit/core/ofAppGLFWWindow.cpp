@@ -64,14 +64,30 @@ int plainCharacter(int k) {
     }
 }
 
+// With NumLock off the keypad's digit and decimal keys move the cursor (End,
+// Down, Page Down ...) and type nothing; they are special keys then.
+bool isKeypadNavigation(int k, int mods) {
+    const bool digitOrDecimal = (k >= GLFW_KEY_KP_0 && k <= GLFW_KEY_KP_9) || k == GLFW_KEY_KP_DECIMAL;
+    return digitOrDecimal && !(mods & GLFW_MOD_NUM_LOCK);
+}
+
+// The code of a printable key that got no character: its plain character,
+// or, for a keypad key that types nothing with NumLock off, a code of its own.
+int codeWithoutCharacter(int k, int mods) {
+    return isKeypadNavigation(k, mods) ? ofKeyTranslator::otherKeyBase + k : plainCharacter(k);
+}
+
 bool isModifier(int code) { return code >= 0x1000 && code < 0x3000; }
+
+// The character a delivered code stands for; 0 for a special key's code.
+uint32_t codepointOf(int code) { return code < ofKeyTranslator::otherKeyBase ? uint32_t(code) : 0; }
 }  // namespace
 
 void ofKeyTranslator::press(int key, int glfwKey, int scancode, uint32_t codepoint) {
     ofEvents().notifyKeyPressed(key, glfwKey, scancode, codepoint);
 }
 
-void ofKeyTranslator::key(int glfwKey, int scancode, int action, int) {
+void ofKeyTranslator::key(int glfwKey, int scancode, int action, int mods) {
     flush();
     int code = specialKey(glfwKey);
     if (code != 0) {
@@ -88,15 +104,17 @@ void ofKeyTranslator::key(int glfwKey, int scancode, int action, int) {
     }
     if (action == GLFW_RELEASE) {
         auto it = held_.find(scancode);
-        int released = it != held_.end() ? it->second : plainCharacter(glfwKey);
+        int released = it != held_.end() ? it->second : codeWithoutCharacter(glfwKey, mods);
         if (it != held_.end()) held_.erase(it);
-        if (released != 0) ofEvents().notifyKeyReleased(released, glfwKey, scancode, uint32_t(released));
+        if (released != 0) ofEvents().notifyKeyReleased(released, glfwKey, scancode, codepointOf(released));
         return;
     }
-    // Press or auto-repeat: wait for the character.
+    // Press or auto-repeat: wait for the character (a keypad key with NumLock
+    // off may still type one, with Shift held).
     pending_ = true;
     pendingKey_ = glfwKey;
     pendingScancode_ = scancode;
+    pendingMods_ = mods;
 }
 
 void ofKeyTranslator::character(uint32_t codepoint) {
@@ -113,10 +131,10 @@ void ofKeyTranslator::character(uint32_t codepoint) {
 void ofKeyTranslator::flush() {
     if (!pending_) return;
     pending_ = false;
-    int code = plainCharacter(pendingKey_);
+    int code = codeWithoutCharacter(pendingKey_, pendingMods_);
     if (code == 0) return;
     held_[pendingScancode_] = code;
-    press(code, pendingKey_, pendingScancode_, uint32_t(code));
+    press(code, pendingKey_, pendingScancode_, codepointOf(code));
 }
 
 // --- pointer ------------------------------------------------------------------
@@ -207,6 +225,9 @@ bool ofAppGLFWWindow::setup(int w, int h, ofWindowMode mode) {
         return false;
     }
     glfwSwapInterval(1);
+    // Key callbacks then say whether NumLock is on, which decides what the
+    // keypad's digit keys are.
+    glfwSetInputMode(window_, GLFW_LOCK_KEY_MODS, GLFW_TRUE);
     glfwSetWindowUserPointer(window_, this);
     installCallbacks();
     ofSetGLAvailable(true);

@@ -18,7 +18,10 @@ struct GLFWwindow;
 // keypad '+' both give 43); special keys are delivered at once with the
 // toolkit's codes. A held-back press that gets no character (Control held, a
 // dead key) is delivered by flush(), which the window calls before any other
-// event, with the key's own character, so the order of events is kept.
+// event, with the key's own character, so the order of events is kept. The
+// keypad's digit and decimal keys type their characters only with NumLock on
+// (GLFW's lock-key modifiers must be enabled); with it off they are special
+// keys with codes of their own, as the keys they then stand for type nothing.
 class ofKeyTranslator {
 public:
     // Code for special keys that have no name of their own in ofConstants.h:
@@ -36,7 +39,7 @@ private:
     void press(int key, int glfwKey, int scancode, uint32_t codepoint);
 
     bool pending_ = false;
-    int pendingKey_ = 0, pendingScancode_ = 0;
+    int pendingKey_ = 0, pendingScancode_ = 0, pendingMods_ = 0;
     // The code each held printable key was delivered with, so that its release
     // carries the same code (shift may be up by then).
     std::map<int, int> held_;
