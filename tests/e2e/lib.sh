@@ -58,7 +58,9 @@ e2e_init() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    # -noreset: the server keeps its settings (key auto-repeat off, below)
+    # when its last client disconnects, as it does between two programs.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
     local i
     for i in $(seq 100); do
@@ -82,9 +84,12 @@ e2e_init() {
     chmod 700 "$XDG_RUNTIME_DIR"
     # Under load xdotool can hold a key longer than the repeat delay, and the
     # server would then deliver it twice (a second space, a second dialog).
-    "$E2E_BINDIR/e2e_norepeat" || e2e_fail "could not turn key auto-repeat off"
+    e2e_autorepeat off
     e2e_log "X server on $DISPLAY, scratch $E2E_TMP"
 }
+
+# e2e_autorepeat on|off: the X server's key auto-repeat.
+e2e_autorepeat() { "$E2E_BINDIR/e2e_autorepeat" "$1" || e2e_fail "could not turn key auto-repeat $1"; }
 
 # e2e_start [ARG...]: starts the program (from the scratch folder, so the
 # working folder is not the executable's) and waits for its window.
@@ -278,10 +283,13 @@ e2e_ink_extent() {
 e2e_clipboard() { timeout 10 xclip -selection clipboard -o; }
 
 # e2e_choose_file PATH [DIALOG-TITLE]: answers the GTK file chooser: waits for
-# it, opens its location field (ctrl+L), types the path and confirms; waits
-# until the dialog has gone. With PATH "" it cancels with Escape.
+# it, opens its location field (ctrl+L), types the path and confirms, letting
+# the field's completion settle before Return and pressing Return again when
+# the completion's list took the first one; waits until the dialog has gone.
+# With PATH "" it cancels with Escape. Keeps a screenshot of the screen when
+# the dialog does not close.
 e2e_choose_file() {
-    local title=${2:-Select a jpg or png or bmp} dialog
+    local title=${2:-Select a jpg or png or bmp} dialog i
     dialog=$(e2e_wait_window "^${title}\$") || e2e_fail "no dialog \"$title\" appeared"
     timeout 10 xdotool windowfocus --sync "$dialog" || e2e_fail "could not focus the dialog"
     # Pauses: keys typed while the chooser is still building its location
@@ -289,12 +297,22 @@ e2e_choose_file() {
     sleep 0.5
     if [ -z "$1" ]; then
         xdotool key Escape
-    else
-        xdotool key ctrl+l
-        sleep 0.5
-        xdotool type --delay 10 "$1"
-        sleep 0.5
-        xdotool key Return
+        e2e_wait_no_window "^${title}\$" 10 || e2e_fail "the dialog \"$title\" did not close"
+        return 0
     fi
-    e2e_wait_no_window "^${title}\$" 10 || e2e_fail "the dialog \"$title\" did not close"
+    xdotool key ctrl+l
+    sleep 0.5
+    xdotool type --delay 10 "$1"
+    for i in 1 2 3; do
+        sleep 0.5
+        # Only to the dialog: a Return that reached the program would capture.
+        timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || break
+        [ $i -gt 1 ] && e2e_log "the file chooser is still open: Return again"
+        xdotool key Return
+        e2e_wait_no_window "^${title}\$" 3 && return 0
+    done
+    e2e_wait_no_window "^${title}\$" 1 && return 0
+    import -window root "$E2E_TMP/dialog-stuck.png"
+    xwininfo -id "$dialog" >&2 || true
+    e2e_fail "the dialog \"$title\" did not close for $1 (see dialog-stuck.png)"
 }

@@ -2,8 +2,9 @@
 # about screenshots: sourced after lib.sh (it uses E2E_TMP, E2E_BIN,
 # E2E_BINDIR and the lib's pointer, key and window functions).
 #
-# Screenshots are taken straight to PPM files and looked at with e2e_region
-# (region.c, built beside the program): one small process per question.
+# Screenshots are taken straight to PPM files (e2e_shot NAME ppm) and looked
+# at with e2e_region (region.c, built beside the program): one small process
+# per question.
 #
 # The test picture, 320 x 240: the top half a red block (200, 40, 40) left of
 # x 160 and a blue one (40, 160, 220) right of it, the bottom half a grey ramp
@@ -57,36 +58,10 @@ pic_make_set() {
     mark 0,0,0 -type TrueColor "$d/bitmap.bmp"
 }
 
-# pic_choose_file PATH: answers the file chooser as e2e_choose_file does, but
-# lets the location entry's completion settle before Return, and presses
-# Return again when the completion's list took the first one. Keeps a
-# screenshot of the screen when the dialog does not close.
-pic_choose_file() {
-    local title="Select a jpg or png or bmp" dialog i
-    dialog=$(e2e_wait_window "^${title}\$") || e2e_fail "no dialog \"$title\" appeared"
-    timeout 10 xdotool windowfocus --sync "$dialog" || e2e_fail "could not focus the dialog"
-    sleep 0.3
-    xdotool key ctrl+l
-    sleep 0.3
-    xdotool type --delay 10 "$1"
-    for i in 1 2 3; do
-        sleep 0.5
-        # Only to the dialog: a Return that reached the program would capture.
-        timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || break
-        [ $i -gt 1 ] && e2e_log "the file chooser is still open: Return again"
-        xdotool key Return
-        e2e_wait_no_window "^${title}\$" 3 && return 0
-    done
-    e2e_wait_no_window "^${title}\$" 1 && return 0
-    import -window root "$E2E_TMP/dialog-stuck.png"
-    xwininfo -id "$dialog" >&2 || true
-    e2e_fail "the dialog \"$title\" did not close for $1 (see dialog-stuck.png)"
-}
-
 # pic_open PATH: space, then the path typed into the file chooser.
 pic_open() {
     e2e_key space
-    pic_choose_file "$1"
+    e2e_choose_file "$1"
     sleep 0.2
 }
 
@@ -100,18 +75,6 @@ pic_copy_program() {
     cp "$E2E_BINDIR"/data/*.ttf "$dir/data/"
     echo "$dir/monocrop"
 }
-
-# pic_click X Y: a left click there, as a person makes it.
-pic_click() {
-    e2e_move "$1" "$2"
-    sleep 0.1
-    xdotool click 1
-}
-
-# pic_shot NAME: a screenshot of the window as a PPM once the picture has
-# settled (two captures a moment apart agree, so that a frame drawn slowly
-# under load is not caught half-way); prints its path.
-pic_shot() { e2e_shot "$1" ppm; }
 
 # pic_ppm PICTURE: the picture file as a PPM (colour, alpha dropped), made
 # once, in a folder of its own.

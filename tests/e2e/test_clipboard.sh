@@ -15,15 +15,15 @@ px=170 py=120  # the frame: 106..233 x 88..151, over both blocks and the ramp
 e2e_start
 e2e_move $px $py
 pic_open "$picture"
-pic_click $px $py
-shot=$(pic_shot captured)
+e2e_click $px $py
+shot=$(e2e_shot captured ppm)
 pic_expect_extent "$shot" 512 342 288 130 "$PIC_BG" "592 400 719 463" "the capture"
 
 # clipboard_after_click X Y PREFIX FILE: clicks a button's box and waits for
 # the clipboard to hold a text that begins with PREFIX.
 clipboard_after_click() {
     local i
-    pic_click "$1" "$2"
+    e2e_click "$1" "$2"
     for i in $(seq 50); do
         sleep 0.2
         e2e_clipboard >"$4" 2>/dev/null || continue

@@ -11,7 +11,7 @@ pic_start_framed
 
 for f in rgb.png alpha.png indexed.png grey.png shot.jpg bitmap.bmp; do
     pic_open "$pics/$f"
-    shot=$(pic_shot "open-${f%.*}")
+    shot=$(e2e_shot "open-${f%.*}" ppm)
     tol=0
     [ "$f" = shot.jpg ] && tol=12  # another decoder of the same JPEG
     # The picture's own colours away from the frame, as the file holds them.

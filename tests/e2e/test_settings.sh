@@ -14,7 +14,7 @@ data="$(dirname "$program")/data"
 e2e_start_program "$program" monocrop
 e2e_move 170 120  # the frame: 106..233 x 88..151
 pic_open "$pics/rgb.png"
-s0=$(pic_shot before)
+s0=$(e2e_shot before ppm)
 
 # expect_file PATH EXPECTED-TEXT: the file appears with exactly that text.
 expect_file() {
@@ -29,13 +29,13 @@ expect_file() {
 
 # --- "Image": save icon at (743, 9), load icon at (725, 9), 16 x 16 each.
 image_file="$data/settings-image.xml"
-pic_click 751 17
+e2e_click 751 17
 expect_file "$image_file" $'<Image>\n\t<Contrast>1</Contrast>\n\t<Brightness>0</Brightness>\n\t<Scale>1</Scale>\n</Image>\n'
 ls "$E2E_TMP"/settings-*.xml >/dev/null 2>&1 && e2e_fail "a settings file was written into the working folder"
 
 printf '<Image>\n\t<Contrast>2</Contrast>\n\t<Brightness>100</Brightness>\n\t<Scale>1</Scale>\n</Image>\n' >"$image_file"
-pic_click 733 17
-s1=$(pic_shot image-loaded)
+e2e_click 733 17
+s1=$(e2e_shot image-loaded ppm)
 
 # fill_width PPM Y: the slider's fill on its row Y, in pixels.
 fill_width() { pic_region colours "$1" 561 "$2" 198 1 | awk '$2 == "58,104,150" { print $1 }'; }
@@ -53,7 +53,7 @@ pic_expect_uniform "$s1" 240 0 80 80 52,255,255 "the blue block after the load"
 
 # --- "Crop image": save icon at (743, 217), load icon at (725, 217).
 focus_file="$data/settings-focus.xml"
-pic_click 751 225
+e2e_click 751 225
 expect_file "$focus_file" "$(printf '%s\n' '<Crop_image>' $'\t<Width>128</Width>' $'\t<Height>64</Height>' \
     $'\t<Dithering_Method>' $'\t\t<_1_Bayer>0</_1_Bayer>' $'\t\t<_2_Floyd-Steinberg>0</_2_Floyd-Steinberg>' \
     $'\t\t<_3_Atkinson>1</_3_Atkinson>' $'\t</Dithering_Method>' '</Crop_image>')"$'\n'
@@ -62,8 +62,8 @@ expect_file "$focus_file" "$(printf '%s\n' '<Crop_image>' $'\t<Width>128</Width>
 # presence selects it.
 printf '<Crop_image>\n\t<Width>64</Width>\n\t<Height>30</Height>\n\t<Dithering_Method>\n\t\t<_1_Bayer>0</_1_Bayer>\n\t</Dithering_Method>\n</Crop_image>\n' \
     >"$focus_file"
-pic_click 733 225
-s2=$(pic_shot focus-loaded)
+e2e_click 733 225
+s2=$(e2e_shot focus-loaded ppm)
 for row in "Width 234" "Height 252"; do
     read -r name y <<<"$row"
     pic_expect_other_region "$s1" 560 "$y" "$s2" 560 "$y" 200 18 "the $name slider"
@@ -73,10 +73,10 @@ pic_expect_extent "$s2" 512 100 288 115 "$PIC_BG" "592 144 655 175" "the crop pr
 pic_expect_same_region "$s2" 106 88 "$s2" 592 144 64 32 "the crop preview after the load"
 # The method: key 1 (Bayer) gives the same pixels, key 3 (Atkinson) others.
 e2e_key 1
-shot=$(pic_shot key-1)
+shot=$(e2e_shot key-1 ppm)
 pic_expect_same_region "$s2" 592 144 "$shot" 592 144 64 32 "Bayer after the load, then key 1"
 e2e_key 3
-shot=$(pic_shot key-3)
+shot=$(e2e_shot key-3 ppm)
 pic_expect_other_region "$s2" 592 144 "$shot" 592 144 64 32 "Bayer after the load, then key 3"
 
 e2e_key Escape

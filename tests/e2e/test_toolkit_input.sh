@@ -35,12 +35,23 @@ e2e_key 77 87 88 89 104 77
 expect "keypad, NumLock on" "$(since "$m" '^keyPressed' | sed 's/keyPressed //g')" \
     "$((other + 282)) 49 50 51 13 $((other + 282))"
 
-m=$(mark)
-xdotool keydown minus
-sleep 1.5
-xdotool keyup minus
-n=$(since "$m" '^keyPressed 45$' | wc -w)
+# A key held down reaches the program as one press while the server's
+# auto-repeat is off (as e2e_init left it, before the program connected), and
+# as repeated presses while it is on.
+held_minus_presses() {
+    local m
+    m=$(mark)
+    xdotool keydown minus
+    sleep 1.5
+    xdotool keyup minus
+    since "$m" '^keyPressed 45$' | wc -w
+}
+n=$(held_minus_presses)
+[ "$n" -eq 2 ] || e2e_fail "holding '-' with auto-repeat off gave $((n / 2)) presses, expected 1"
+e2e_autorepeat on
+n=$(held_minus_presses)
 [ "$n" -ge 6 ] || e2e_fail "holding '-' gave $((n / 2)) presses, expected auto-repeat"
+e2e_autorepeat off
 
 # Pointer: the window away from the screen's corner, so that a drag can leave
 # it to the left and above.

@@ -13,12 +13,6 @@ void setCapture(ofApp& app, int w, int h, const std::function<bool(int, int)>& w
     app.captureImage.setFromPixels(px.data(), w, h, OF_IMAGE_GRAYSCALE);
 }
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
 const auto allWhite = [](int, int) { return true; };
 const auto allBlack = [](int, int) { return false; };
 const auto diagonal = [](int x, int y) { return x == y; };

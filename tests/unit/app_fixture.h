@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "ofApp.h"
+#include "test_support.h"
 
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ofSetLogSink([this](ofLogLevel, const std::string& module, const std::string& message) {
-            logLines.push_back(module + ": " + message);
-        });
         app.reset(new ofApp());
         beforeSetup();
         app->setup();
@@ -25,7 +23,6 @@ protected:
     void TearDown() override {
         ofUnbindAppEvents(app.get());
         app.reset();
-        ofSetLogSink(nullptr);
         ofSetLoadDialogHandler(nullptr);
     }
     // Hook for tests that must observe setup itself.
@@ -54,6 +51,6 @@ protected:
 
     std::string clipboard() { return ofGetWindowPtr()->getClipboardString(); }
 
+    LogCapture logged;  // first in, last out: it sees the whole life of the app
     std::unique_ptr<ofApp> app;
-    std::vector<std::string> logLines;
 };

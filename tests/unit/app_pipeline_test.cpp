@@ -1,51 +1,15 @@
 // Opening a file, the adjustment pipeline, the crop size and the method boxes.
-#include <unistd.h>
-
 #include <climits>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app_fixture.h"
+#include "picture_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// A 24-bit bottom-up BMP with a 40-byte header, every pixel (r, g, b).
-void writeBmp(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
-    const int rowBytes = (w * 3 + 3) & ~3;
-    const int dataSize = rowBytes * h;
-    std::vector<unsigned char> f(54 + size_t(dataSize), 0);
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) f[at + i] = (unsigned char)(v >> (8 * i)); };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, uint32_t(f.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    f[26] = 1;
-    f[28] = 24;
-    put32(34, uint32_t(dataSize));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned char* p = &f[54 + size_t(y) * rowBytes + size_t(x) * 3];
-            p[0] = b; p[1] = g; p[2] = r;
-        }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
-}
-
 class AppFiles : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        dir = fs::temp_directory_path() / ("monocrop-pipeline-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        AppTest::TearDown();
-    }
     void open(const fs::path& path) {
         ofFileDialogResult r;
         r.filePath = path.string();
@@ -53,7 +17,7 @@ protected:
         r.bSuccess = true;
         app->processOpenFileSelection(r);
     }
-    fs::path dir;
+    TempDir dir;
 };
 }  // namespace
 
@@ -65,17 +29,15 @@ TEST_F(AppFiles, ExtensionDecidesByNameOnly) {
     for (const auto& c : cases) {
         app->originalImage.clear();
         app->updateImages();
-        const fs::path p = dir / c.name;
-        writeBmp(p.string(), 5, 3, 10, 20, 30);  // a BMP whatever the name: content decides the decoder
-        open(p);
+        // A BMP whatever the name: content decides the decoder.
+        open(dir.write(c.name, pictures::uniformBmp(5, 3, 10, 20, 30)));
         EXPECT_EQ(app->originalImage.isAllocated(), c.loads) << c.name;
         EXPECT_EQ(app->ditheredImage.isAllocated(), c.loads) << c.name;
     }
 }
 
 TEST_F(AppFiles, LoadResetsTheAdjustmentsAndNothingElse) {
-    const fs::path p = dir / "a.bmp";
-    writeBmp(p.string(), 40, 20, 200, 100, 50);
+    const fs::path p = dir.write("a.bmp", pictures::uniformBmp(40, 20, 200, 100, 50));
     app->imgContrast.set(1.7f);
     app->imgBrightness.set(-20);
     app->imgScale.set(0.5f);
@@ -100,24 +62,21 @@ TEST_F(AppFiles, LoadResetsTheAdjustmentsAndNothingElse) {
 TEST_F(AppFiles, RefusedOrMissingFilesChangeNothing) {
     loadUniform(10, 10, 100);
     app->imgContrast.set(1.5f);
-    const fs::path gif = dir / "x.gif";
-    writeBmp(gif.string(), 2, 2, 0, 0, 0);
-    open(gif);
-    open(dir / "missing.png");
+    open(dir.write("x.gif", pictures::uniformBmp(2, 2, 0, 0, 0)));
+    open(dir.path / "missing.png");
     EXPECT_EQ(app->imgContrast.get(), 1.5f);
     EXPECT_EQ(app->originalImage.getWidth(), 10.0f);
 }
 
 TEST_F(AppFiles, FailedLoadAfterAPictureShowsThePromptAgain) {
     loadUniform(10, 10, 100);
-    const fs::path bad = dir / "broken.png";
-    std::ofstream(bad) << "not a picture";
+    const fs::path bad = dir.writeText("broken.png", "not a picture");
     open(bad);
     EXPECT_FALSE(app->originalImage.isAllocated());
     EXPECT_FALSE(app->adjustedImage.isAllocated());
     EXPECT_FALSE(app->ditheredImage.isAllocated());
-    ASSERT_FALSE(logLines.empty());
-    EXPECT_EQ(logLines.back(), "ofImage: loadImage(): couldn't load image from \"" + bad.string() + "\"");
+    ASSERT_FALSE(logged.lines.empty());
+    EXPECT_EQ(logged.lines.back(), "ofImage: loadImage(): couldn't load image from \"" + bad.string() + "\"");
     // A slider moved meanwhile does nothing and nothing crashes.
     app->imgContrast.set(2.0f);
     EXPECT_FALSE(app->adjustedImage.isAllocated());
@@ -199,7 +158,7 @@ TEST_F(AppTest, ScaleFarTooLargeKeepsThePictureSize) {
     app->imgScale.set(1.0e6f);
     EXPECT_EQ(app->adjustedImage.getWidth(), 100.0f);
     EXPECT_EQ(app->ditheredImage.getWidth(), 100.0f);
-    EXPECT_EQ(logLines.back(), "ofImage: putBmpIntoPixels(): unable to set ofPixels from FIBITMAP");
+    EXPECT_EQ(logged.lines.back(), "ofImage: putBmpIntoPixels(): unable to set ofPixels from FIBITMAP");
 }
 
 TEST_F(AppTest, HeightSnapsToMultiplesOfEight) {

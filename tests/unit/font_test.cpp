@@ -5,22 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "ofLog.h"
 #include "ofTrueTypeFont.h"
+#include "test_support.h"
 
 namespace {
 struct FontTest : ::testing::Test {
-    std::vector<std::string> lines;
-    void SetUp() override {
-        ofSetLogSink([this](ofLogLevel level, const std::string& module, const std::string& message) {
-            if (level == OF_LOG_ERROR) lines.push_back(module + ": " + message);
-        });
-        ofTrueTypeFont::setGlobalDpi(72);
-    }
-    void TearDown() override {
-        ofSetLogSink(nullptr);
-        ofTrueTypeFont::setGlobalDpi(96);
-    }
+    LogCapture logged;
+    void SetUp() override { ofTrueTypeFont::setGlobalDpi(72); }
+    void TearDown() override { ofTrueTypeFont::setGlobalDpi(96); }
 };
 }  // namespace
 
@@ -29,7 +21,7 @@ TEST_F(FontTest, MissingFileLogsItsNameAndStaysUnloaded) {
     EXPECT_FALSE(font.load("NoSuchFont.ttf", 24, true, true, false, 0.3f, 0));
     EXPECT_FALSE(font.isLoaded());
     font.drawString("text", 40, 200);
-    EXPECT_EQ(lines, (std::vector<std::string>{"ofTrueTypeFont: loadFontFace(): couldn't find font \"NoSuchFont.ttf\"",
+    EXPECT_EQ(logged.errors, (std::vector<std::string>{"ofTrueTypeFont: loadFontFace(): couldn't find font \"NoSuchFont.ttf\"",
                                                "ofTrueTypeFont: drawString(): font not allocated"}));
 }
 
@@ -45,7 +37,7 @@ TEST_F(FontTest, SizeAndResolutionGiveTheEm) {
     EXPECT_NEAR(at144.stringWidth("m"), 48 * 1233.0 / 2048, 0.5);
     EXPECT_NEAR(at72.getAscender(), 24 * 0.93, 1.5);
     EXPECT_GT(at72.getLineHeight(), at72.getAscender());
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(logged.errors.empty());
 }
 
 TEST_F(FontTest, WidthsFollowAdvancesKerningAndLines) {

@@ -3,7 +3,6 @@
 // sliders' mapping, check boxes, buttons, dragging by the header and the
 // header's settings icons.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofxGui.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -327,16 +327,12 @@ TEST_F(GuiTest, DrawingLeavesTheColourAsItWas) {
 }
 
 TEST_F(GuiTest, HeaderIconsSaveAndLoadThePanel) {
-    const std::string oldRoot = ofGetDataPathRoot();
-    const fs::path dir = fs::temp_directory_path() / ("monocrop-gui-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ofSetDataPathRoot(dir.string());
-    ofSetLogSink([](ofLogLevel, const std::string&, const std::string&) {});  // the first save finds no file
+    const TempDataFolder dir;
+    const LogCapture logged;  // the first save finds no file
 
     brightness.set(-7);
     press(743, 9);  // save icon, top-left pixel
-    EXPECT_TRUE(fs::exists(dir / "settings-image.xml"));
+    EXPECT_TRUE(fs::exists(dir.path / "settings-image.xml"));
     brightness.set(42);
     press(740, 24);  // load icon, bottom-right pixel
     EXPECT_EQ(brightness.get(), -7);
@@ -344,8 +340,4 @@ TEST_F(GuiTest, HeaderIconsSaveAndLoadThePanel) {
     EXPECT_EQ(image.getPosition(), ofPoint(560, 8));  // icons do not grab the panel
     drag(100, 100);
     EXPECT_EQ(image.getPosition(), ofPoint(560, 8));
-
-    ofSetLogSink(nullptr);
-    ofSetDataPathRoot(oldRoot);
-    fs::remove_all(dir);
 }

@@ -8,37 +8,23 @@
 #include <vector>
 
 #include "ofImage.h"
-#include "ofLog.h"
 #include "picture_bytes.h"
+#include "test_support.h"
 
 using namespace pictures;
 
 namespace {
 
-struct LogLine {
-    ofLogLevel level;
-    std::string module, message;
-};
-
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ofSetLogSink([this](ofLogLevel level, const std::string& module, const std::string& message) {
-            lines.push_back({level, module, message});
-        });
-    }
-    void TearDown() override { ofSetLogSink(nullptr); }
-
     // Expects exactly one error line under "ofImage".
     void expectOneError(const std::string& message) {
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, OF_LOG_ERROR);
-        EXPECT_EQ(lines[0].module, "ofImage");
-        EXPECT_EQ(lines[0].message, message);
-        lines.clear();
+        EXPECT_EQ(logged.lines, std::vector<std::string>{"ofImage: " + message});
+        EXPECT_EQ(logged.errors, logged.lines);
+        logged.clear();
     }
 
-    std::vector<LogLine> lines;
+    LogCapture logged;
     TempDir dir;
 };
 
@@ -72,7 +58,7 @@ TEST_F(ImageTest, LoadGivesThePictureAndLogsNothing) {
     EXPECT_EQ(img.getHeight(), float(kH));
     EXPECT_EQ(img.getImageType(), OF_IMAGE_COLOR_ALPHA);
     EXPECT_EQ(samples(img), referenceSamples(4));
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(logged.lines.empty());
 }
 
 TEST_F(ImageTest, HostileFilesLeaveNoPictureAndTheErrorLine) {
@@ -135,13 +121,13 @@ TEST_F(ImageTest, ResizeSizesAndRefusals) {
         if (c.resampled) {
             EXPECT_EQ(img.getWidth(), float(c.w));
             EXPECT_EQ(img.getHeight(), float(c.h));
-            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(logged.lines.empty());
             continue;
         }
         // Same size: nothing happens. Refused: the log line, the picture kept.
         EXPECT_EQ(samples(img), samples(src));
         if (c.w == 333 && c.h == 200) {
-            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(logged.lines.empty());
         } else {
             expectOneError(kResizeRefused);
         }

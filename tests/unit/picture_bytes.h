@@ -3,14 +3,13 @@
 // for the hostile files.
 #pragma once
 #include <FreeImage.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"  // the folder the tests write these files into
 
 namespace pictures {
 
@@ -196,6 +195,23 @@ inline Bytes bmpRows(int bpp, bool topDown = false) {
     return out;
 }
 
+// A 24-bit BMP of w x h pixels, every one (r, g, b), with the 40-byte header.
+inline Bytes uniformBmp(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    Bmp bmp;
+    bmp.width = w;
+    bmp.height = h;
+    const size_t stride = size_t(w * 3 + 3) / 4 * 4;
+    bmp.pixels.assign(stride * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &bmp.pixels[size_t(y) * stride + size_t(x) * 3];
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    return bmp.bytes();
+}
+
 inline Bytes paletteBgr() {
     Bytes p;
     for (int y = 0; y < kH; ++y)
@@ -237,24 +253,5 @@ inline Bytes jpegWithFrame(uint32_t width, uint32_t height, int components, int 
     b.insert(b.end(), {0xFF, 0xD9});
     return b;
 }
-
-// A temporary folder, removed with its contents.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "monocrop-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        const std::string p = (path / name).string();
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return p;
-    }
-};
 
 }  // namespace pictures

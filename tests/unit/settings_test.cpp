@@ -1,9 +1,7 @@
 // The panels' settings files, through the application's own panels: what a
 // save writes, and what a load sets and runs, in which order.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app_fixture.h"
@@ -49,11 +47,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         rec = Recorder();
-        oldRoot = ofGetDataPathRoot();
-        dir = fs::temp_directory_path() / ("monocrop-settings-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ofSetDataPathRoot(dir.string());
+        dir.emplace();  // after setup, which reads the fonts from the usual data folder
         ofApp& a = *app;
         ofAddListener(a.imgContrast.parameterChangedE(), &rec, &Recorder::contrast, 300);
         ofAddListener(a.imgBrightness.parameterChangedE(), &rec, &Recorder::brightness, 300);
@@ -63,23 +57,15 @@ protected:
         ofAddListener(a.ditherBayer.parameterChangedE(), &rec, &Recorder::bayer, 300);
         ofAddListener(a.ditherFloyd.parameterChangedE(), &rec, &Recorder::floyd, 300);
         ofAddListener(a.ditherAtkinson.parameterChangedE(), &rec, &Recorder::atkinson, 300);
-        logLines.clear();
+        logged.clear();
     }
     void TearDown() override {
-        ofSetDataPathRoot(oldRoot);
-        fs::remove_all(dir);
+        dir.reset();
         AppTest::TearDown();
     }
 
-    void write(const char* name, const std::string& text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string read(const char* name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void write(const char* name, const std::string& text) { dir->writeText(name, text); }
+    std::string read(const char* name) { return dir->readText(name); }
     // Everything a load may change, as one comparable text.
     std::string state() {
         ofApp& a = *app;
@@ -92,8 +78,7 @@ protected:
     }
 
     Recorder rec;
-    fs::path dir;
-    std::string oldRoot;
+    std::optional<TempDataFolder> dir;
 };
 
 TEST_F(SettingsTest, FilesWrittenRightAfterStartUp) {
@@ -109,16 +94,16 @@ TEST_F(SettingsTest, FilesWrittenRightAfterStartUp) {
         "ofXml: couldn't load, \"settings-focus.xml\" not found",
         "ofXml: couldn't load, \"settings-capture.xml\" not found",
     };
-    EXPECT_EQ(logLines, expected);
+    EXPECT_EQ(logged.lines, expected);
     EXPECT_TRUE(rec.calls.empty());
 
     // A second save finds the file and writes it unchanged.
-    logLines.clear();
+    logged.clear();
     app->focusPanel.saveToFile(kFocusFile);
     app->capturePanel.saveToFile(kCaptureFile);
     EXPECT_EQ(read(kFocusFile), kFocusAtStart);
     EXPECT_EQ(read(kCaptureFile), "<Copy_as___/>\n");
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
 
     // Loading the "Copy as..." file changes nothing.
     const std::string before = state();
@@ -147,7 +132,7 @@ TEST_F(SettingsTest, UnknownElementsSurviveSavesInTheirPlace) {
     EXPECT_EQ(read(kFocusFile), saved);
     app->focusPanel.saveToFile(kFocusFile);
     EXPECT_EQ(read(kFocusFile), saved);
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
 }
 
 TEST_F(SettingsTest, FloatRoundTripsInSixDigits) {
@@ -200,18 +185,11 @@ TEST_F(SettingsTest, LoadSetsWhatTheFileHoldsInOrder) {
         (c.file == kImageFile ? app->imagePanel : app->focusPanel).loadFromFile(c.file);
         EXPECT_EQ(rec.calls, c.calls) << c.name;
         EXPECT_EQ(state(), c.state) << c.name;
-        EXPECT_TRUE(logLines.empty()) << c.name;
+        EXPECT_TRUE(logged.lines.empty()) << c.name;
     }
 }
 
 TEST_F(SettingsTest, UnreadableFilesChangeNothing) {
-    std::string laughs = "<!DOCTYPE Image [<!ENTITY a \"aaaaaaaaaa\">";
-    for (char c = 'b'; c <= 'k'; ++c) {
-        laughs += std::string("<!ENTITY ") + c + " \"";
-        for (int i = 0; i < 10; ++i) laughs += std::string("&") + char(c - 1) + ";";
-        laughs += "\">";
-    }
-    laughs += "]><Image><Contrast>&k;</Contrast></Image>";
     struct Case {
         const char* name;
         const char* contents;  // null: no file
@@ -221,44 +199,44 @@ TEST_F(SettingsTest, UnreadableFilesChangeNothing) {
         {"missing", nullptr, "", "ofXml: couldn't load, \"settings-image.xml\" not found"},
         {"garbled", "x", "<Image><Contrast>2</Contrast><Brightness>5", "ofXml: parse error:"},
         {"binary", "x", std::string("\0\xff\x01<Image/>", 11), "ofXml: parse error:"},
-        {"billion laughs", "x", laughs, "ofXml: parse error: document type declarations are not accepted"},
+        {"billion laughs", "x", billionLaughs(), "ofXml: parse error: document type declarations are not accepted"},
         {"larger than 1 MiB", "x", "<Image><Contrast>2</Contrast>" + std::string(1 << 20, ' ') + "</Image>",
          "ofXml: parse error: file is larger than 1048576 bytes"},
     };
     const std::string before = state();
     for (const Case& c : cases) {
-        logLines.clear();
-        fs::remove(dir / kImageFile);
+        logged.clear();
+        fs::remove(dir->path / kImageFile);
         if (c.contents) write(kImageFile, c.text);
         app->imagePanel.loadFromFile(kImageFile);
         EXPECT_EQ(state(), before) << c.name;
         EXPECT_TRUE(rec.calls.empty()) << c.name;
-        ASSERT_EQ(logLines.size(), 1u) << c.name;
+        ASSERT_EQ(logged.lines.size(), 1u) << c.name;
         if (c.line.back() == ':')
-            EXPECT_EQ(logLines[0].rfind(c.line + " ", 0), 0u) << c.name << ": " << logLines[0];
+            EXPECT_EQ(logged.lines[0].rfind(c.line + " ", 0), 0u) << c.name << ": " << logged.lines[0];
         else
-            EXPECT_EQ(logLines[0], c.line) << c.name;
+            EXPECT_EQ(logged.lines[0], c.line) << c.name;
     }
 
     // A file removed after a save and a load is missing again: nothing changes.
     app->imagePanel.saveToFile(kImageFile);
     app->imagePanel.loadFromFile(kImageFile);
-    fs::remove(dir / kImageFile);
+    fs::remove(dir->path / kImageFile);
     app->imgBrightness.set(9);
     rec.calls.clear();
-    logLines.clear();
+    logged.clear();
     app->imagePanel.loadFromFile(kImageFile);
     EXPECT_EQ(app->imgBrightness.get(), 9);
     EXPECT_TRUE(rec.calls.empty());
-    EXPECT_EQ(logLines, std::vector<std::string>{"ofXml: couldn't load, \"settings-image.xml\" not found"});
+    EXPECT_EQ(logged.lines, std::vector<std::string>{"ofXml: couldn't load, \"settings-image.xml\" not found"});
 }
 
 TEST_F(SettingsTest, SaveOverAnUnreadableFileWritesThePanelAlone) {
     write(kImageFile, "<Image><Contrast>2</Cont");
     app->imagePanel.saveToFile(kImageFile);
     EXPECT_EQ(read(kImageFile), kImageAtStart);
-    ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_EQ(logLines[0].rfind("ofXml: parse error: ", 0), 0u);
+    ASSERT_EQ(logged.lines.size(), 1u);
+    EXPECT_EQ(logged.lines[0].rfind("ofXml: parse error: ", 0), 0u);
 }
 
 // A click as the real loop delivers it: press and release on the icon's middle.

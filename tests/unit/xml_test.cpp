@@ -6,42 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ofLog.h"
 #include "ofXml.h"
+#include "test_support.h"
 
 namespace {
 
 class XmlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ofSetLogSink([this](ofLogLevel, const std::string& module, const std::string& message) {
-            logLines.push_back(module + ": " + message);
-        });
-    }
-    void TearDown() override { ofSetLogSink(nullptr); }
-    std::vector<std::string> logLines;
+    LogCapture logged;
 };
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-// Nine levels of entities, each ten of the one below: a billion "lol"s once expanded.
-std::string billionLaughs() {
-    return
-           "<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
-           "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
-           "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">"
-           "<!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">"
-           "<!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">"
-           "<!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">"
-           "<!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">"
-           "<!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">"
-           "<!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">"
-           "]><Image><Contrast>&lol9;</Contrast></Image>";
-}
 
 }  // namespace
 
@@ -175,14 +148,14 @@ TEST_F(XmlTest, RefusesBrokenAndHostileDocuments) {
          "parse error: file is larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {
-        logLines.clear();
+        logged.clear();
         ofXml xml;
         EXPECT_FALSE(xml.loadFromBuffer(c.text)) << c.name;
         EXPECT_EQ(xml.toString(), "") << c.name;
-        ASSERT_EQ(logLines.size(), 1u) << c.name;
+        ASSERT_EQ(logged.lines.size(), 1u) << c.name;
         // The parser's own message follows the prefix.
-        EXPECT_EQ(logLines[0].rfind("ofXml: " + c.message, 0), 0u) << c.name << ": " << logLines[0];
-        EXPECT_GT(logLines[0].size(), std::string("ofXml: parse error: ").size()) << c.name;
+        EXPECT_EQ(logged.lines[0].rfind("ofXml: " + c.message, 0), 0u) << c.name << ": " << logged.lines[0];
+        EXPECT_GT(logged.lines[0].size(), std::string("ofXml: parse error: ").size()) << c.name;
     }
 }
 
@@ -204,7 +177,7 @@ TEST_F(XmlTest, AcceptsWhatASettingsFileMayHold) {
         // Contrast 256 deep is accepted, but that Image is neither the root nor its child.
         EXPECT_EQ(contrast.get(), text[1] == 'a' ? 1.0f : 2.0f) << text.substr(0, 80);
     }
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
 }
 
 // A refusal stops the parser from inside its handler and unwinds nothing
@@ -219,18 +192,17 @@ TEST_F(XmlTest, RefusedLoadsLeaveNothingBehind) {
         "<!DOCTYPE Image [<!ENTITY % p \"x\"> %p;]><Image/>",
         repeat("<a>", 257) + repeat("</a>", 257),
     };
-    int refusals = 0;
-    ofSetLogSink([&](ofLogLevel, const std::string&, const std::string&) { ++refusals; });
     const auto heapInUse = [] {
         const struct mallinfo2 m = mallinfo2();
         return m.uordblks + m.hblkhd;
     };
     for (const std::string& text : hostile) {
-        refusals = 0;
         const size_t before = heapInUse();
+        int refusals = 0;
         for (int i = 0; i < 10000; ++i) {
             ofXml xml;
-            xml.loadFromBuffer(text);
+            refusals += !xml.loadFromBuffer(text) && logged.errors.size() == 1;
+            logged.clear();
         }
         EXPECT_EQ(refusals, 10000) << text.substr(0, 40);
         EXPECT_LT(heapInUse(), before + (size_t(1) << 20)) << text.substr(0, 40);
