@@ -10,15 +10,15 @@ pic_start_framed
 pic_open "$pics/rgb.png"
 
 # set_width X: a click on the Width slider at x X (Width = 8 + 120 (X - 560) / 200, truncated).
-set_width() { pic_click "$1" 243; }
+set_width() { e2e_click "$1" 243; }
 
 # expect_preview_is_capture NAME POINTER-X X0 W: with the pointer at
 # (POINTER-X, 180) a click captures the W x 64 block whose left column is X0;
 # the frame's block in the preview and the crop preview are that capture.
 expect_preview_is_capture() {
     local shot what="$1"
-    pic_click "$2" 180
-    shot=$(pic_shot "$1")
+    e2e_click "$2" 180
+    shot=$(e2e_shot "$1" ppm)
     pic_expect_extent "$shot" 512 342 288 130 "$PIC_BG" "592 400 $((592 + $4 - 1)) 463" "$what: the capture"
     pic_expect_dithered "$shot" 592 400 "$4" 64 "$what: the capture"
     pic_expect_extent "$shot" 512 100 288 116 "$PIC_BG" "592 144 $((592 + $4 - 1)) 207" "$what: the crop preview"
