@@ -1,6 +1,16 @@
 // The panels' settings files, through the application's own panels: what a
 // save writes, and what a load sets and runs, in which order.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -237,6 +247,118 @@ TEST_F(SettingsTest, SaveOverAnUnreadableFileWritesThePanelAlone) {
     EXPECT_EQ(read(kImageFile), kImageAtStart);
     ASSERT_EQ(logged.lines.size(), 1u);
     EXPECT_EQ(logged.lines[0].rfind("ofXml: parse error: ", 0), 0u);
+}
+
+namespace {
+// A file system that takes only the first few bytes of any file, as a full
+// disk would: a write beyond them fails (EFBIG, the signal ignored).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small = {bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_;
+    void (*oldHandler_)(int);
+};
+}  // namespace
+
+// Every state the file's place can be in, and what a save must leave there:
+// the new text, or the old entry exactly as it was and the "couldn't save"
+// line. No save blocks, and none leaves a temporary file behind.
+TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
+    const std::string old = "<Image>\n\t<Note>mine</Note>\n\t<Brightness>5</Brightness>\n</Image>\n";
+    const std::string saved =
+        "<Image>\n\t<Note>mine</Note>\n\t<Brightness>7</Brightness>\n\t<Contrast>1</Contrast>\n"
+        "\t<Scale>1</Scale>\n</Image>\n";
+    const std::string notFound = "ofXml: couldn't load, \"settings-image.xml\" not found";
+    const std::string notSaved = "ofXml: couldn't save, \"settings-image.xml\"";
+    const fs::path root = dir->path, file = root / kImageFile, other = root / "elsewhere.xml";
+    struct stat before {};
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool fullDisk;
+        std::vector<std::string> log;
+        std::function<void()> check;
+    } cases[] = {
+        {"no file", [] {}, false, {notFound},
+         [&] {
+             EXPECT_EQ(read(kImageFile),
+                       "<Image>\n\t<Contrast>1</Contrast>\n\t<Brightness>7</Brightness>\n\t<Scale>1</Scale>\n</Image>\n");
+         }},
+        {"a file of mode 0640",
+         [&] {
+             write(kImageFile, old);
+             chmod(file.c_str(), 0640);
+             // Given away where permitted (as root), so that the owner is checked too.
+             if (chown(file.c_str(), 1, 1) != 0) {}
+             stat(file.c_str(), &before);
+         },
+         false, {},
+         [&] {
+             EXPECT_EQ(read(kImageFile), saved);
+             struct stat now {};
+             stat(file.c_str(), &now);
+             EXPECT_EQ(now.st_mode & 07777, 0640u);
+             EXPECT_EQ(now.st_uid, before.st_uid);
+             EXPECT_EQ(now.st_gid, before.st_gid);
+         }},
+        {"a full disk", [&] { write(kImageFile, old); }, true, {notSaved},
+         [&] { EXPECT_EQ(read(kImageFile), old); }},
+        {"a FIFO", [&] { mkfifo(file.c_str(), 0644); }, false, {notFound, notSaved},
+         [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))); }},
+        {"a folder", [&] { fs::create_directory(file); }, false, {notFound, notSaved},
+         [&] { EXPECT_TRUE(fs::is_directory(file) && fs::is_empty(file)); }},
+        {"a link to /dev/full", [&] { fs::create_symlink("/dev/full", file); }, false, {notFound, notSaved},
+         [&] { EXPECT_EQ(fs::read_symlink(file), "/dev/full"); }},
+        {"a link to a file",
+         [&] {
+             write("elsewhere.xml", old);
+             fs::create_symlink(other, file);
+         },
+         false, {},
+         [&] {
+             EXPECT_EQ(fs::read_symlink(file), other);
+             EXPECT_EQ(read("elsewhere.xml"), saved);
+         }},
+        {"a dangling link", [&] { fs::create_symlink(other, file); }, false, {notFound, notSaved},
+         [&] {
+             EXPECT_EQ(fs::read_symlink(file), other);
+             EXPECT_FALSE(fs::exists(fs::symlink_status(other)));
+         }},
+    };
+    app->imgBrightness.set(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        c.make();
+        logged.clear();
+        {
+            std::unique_ptr<FullDisk> full(c.fullDisk ? new FullDisk(16) : nullptr);
+            auto save = std::async(std::launch::async, [&] { app->imagePanel.saveToFile(kImageFile); });
+            if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << "the save blocked";
+                // A FIFO opened for writing waits for a reader: be one, so the test goes on.
+                const int fd = open(file.c_str(), O_RDWR | O_NONBLOCK);
+                save.wait();
+                if (fd >= 0) close(fd);
+            }
+        }
+        EXPECT_EQ(logged.lines, c.log);
+        c.check();
+        for (const auto& entry : fs::directory_iterator(root))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 // A click as the real loop delivers it: press and release on the icon's middle.

@@ -4,9 +4,7 @@
 
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "utf8.h"
 
@@ -68,28 +66,4 @@ std::string ofToUpper(const std::string& text, const std::string&) {
             if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     }
     return out;
-}
-
-bool ofReadFile(const std::string& path, std::string& contents, size_t maxBytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string data;
-    char buf[65536];
-    while (in) {
-        in.read(buf, sizeof(buf));
-        data.append(buf, size_t(in.gcount()));
-        if (data.size() > maxBytes) return false;
-    }
-    if (in.bad()) return false;
-    contents.swap(data);
-    return true;
-}
-
-bool ofWriteFile(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << contents;
-    return bool(out);
 }

@@ -30,6 +30,17 @@ std::string ofGetDataPathRoot();
 // Upper-cases every letter of UTF-8 text.
 std::string ofToUpper(const std::string& text, const std::string& locale = "");
 
-// Whole-file helpers used by the settings files.
+// Whole-file helpers used by the settings files (ofWholeFile.cpp). A path
+// that is not a regular file is never opened, so neither call ever blocks.
+//
+// Reads the whole file; false when it is not a regular file, cannot be read
+// or holds more than maxBytes.
 bool ofReadFile(const std::string& path, std::string& contents, size_t maxBytes);
+// Replaces the file's contents as a whole or not at all: the text is written
+// to a new file in the same folder, which takes the old one's place only once
+// every byte is written and flushed to disk. The old file's permissions (and
+// owner, where allowed) carry over; a symbolic link keeps pointing to its
+// target, which is the file replaced. False, with the old file exactly as it
+// was, when any step fails, when the path exists but is not a regular file
+// (or a link to one) and when the file may not be written.
 bool ofWriteFile(const std::string& path, const std::string& contents);
