@@ -1,16 +1,20 @@
 // The window layer without a display: how GLFW's key and pointer callbacks
-// become the toolkit's events, the signal flag, and the runner's ownership.
+// become the toolkit's events, the frame pacing, the signal flag, and the
+// runner's ownership.
 #include <gtest/gtest.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "ofAppGLFWWindow.h"
 #include "ofAppRunner.h"
+#include "ofFramePacer.h"
 #include "ofMainLoop.h"
 
 namespace {
@@ -143,6 +147,34 @@ TEST(PointerTranslator, MapsButtonsAndModifiers) {
         std::string b = std::to_string(c.want);
         EXPECT_EQ(r.seen, (Strings{"press 0 0 " + b, "drag 5 6 " + b, "release 5 6 " + b}))
             << "button " << c.button << " mods " << c.mods;
+    }
+}
+
+TEST(FramePacer, HoldsOnlyFramesThatNoSwapWaitedFor) {
+    using namespace std::chrono;
+    using ms = duration<double, std::milli>;
+    const ofFramePacer::Clock::time_point t0{};
+    auto at = [&](double msec) { return t0 + duration_cast<ofFramePacer::Clock::duration>(ms(msec)); };
+    auto since = [&](ofFramePacer::Clock::time_point t) { return std::round(ms(t - t0).count() * 100) / 100; };
+
+    struct Case { const char* what; int hz; std::vector<double> swapsReturn, want; };
+    const Case cases[] = {
+        {"no vertical sync: each frame held to a whole period after the last", 60,
+         {0, 4, 20.67, 40}, {0, 16.67, 33.33, 50}},
+        {"rate unknown: 60 Hz", 0, {0, 1}, {0, 16.67}},
+        {"144 Hz", 144, {0, 1}, {0, 6.94}},
+        {"a frame that took long goes on at once, and the next period counts from it", 60,
+         {0, 30, 32}, {0, 30, 46.67}},
+        {"vertical sync a little faster than the rate reported: never held", 60,
+         {0, 16.6, 33.2, 49.8, 66.4}, {0, 16.6, 33.2, 49.8, 66.4}},
+        {"vertical sync at half the rate reported: never held", 60, {0, 33.3, 66.7}, {0, 33.3, 66.7}},
+    };
+    for (const Case& c : cases) {
+        ofFramePacer pacer;
+        pacer.setRefreshRate(c.hz);
+        std::vector<double> got;
+        for (double t : c.swapsReturn) got.push_back(since(pacer.holdUntil(at(t))));
+        EXPECT_EQ(got, c.want) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <thread>
 
 #include "ofEvents.h"
 #include "ofGraphics.h"
@@ -191,6 +192,18 @@ void logGlfwError(int code, const char* text) { ofLogError("ofAppGLFWWindow") <<
 // input still queued behind it (a backlog of presses or slider drags, each
 // a pipeline run) is dropped rather than worked off first.
 bool deliversInput() { return ofPendingSignal() == 0; }
+
+// The highest refresh rate of the connected displays, 0 when none is known:
+// pacing to the fastest one never slows a window on any of them.
+int fastestRefreshRate() {
+    int count = 0, fastest = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (mode && mode->refreshRate > fastest) fastest = mode->refreshRate;
+    }
+    return fastest;
+}
 }  // namespace
 
 ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
@@ -301,6 +314,7 @@ void ofAppGLFWWindow::show() {
     glfwSwapBuffers(window_);
     glfwShowWindow(window_);
     visible_ = true;
+    pacer_.setRefreshRate(fastestRefreshRate());
 }
 
 void ofAppGLFWWindow::beginFrame() {
@@ -308,7 +322,12 @@ void ofAppGLFWWindow::beginFrame() {
 }
 
 void ofAppGLFWWindow::swapBuffers() {
-    if (window_) glfwSwapBuffers(window_);
+    if (!window_) return;
+    glfwSwapBuffers(window_);
+    // Where the swap did not wait for the display, wait here instead; the
+    // input that arrives meanwhile is delivered right after, as it would be
+    // after a swap that waited.
+    std::this_thread::sleep_until(pacer_.holdUntil(ofFramePacer::Clock::now()));
 }
 
 void ofAppGLFWWindow::pollEvents() {

@@ -9,6 +9,7 @@
 
 #include "ofAppBaseWindow.h"
 #include "ofConstants.h"
+#include "ofFramePacer.h"
 
 struct GLFWwindow;
 
@@ -84,6 +85,8 @@ public:
     bool isVisible() const { return visible_; }
     // Viewport, projection in window coordinates and the clear.
     void beginFrame();
+    // Swaps, then waits out the rest of the refresh period when the swap
+    // returned without waiting for the display (see ofFramePacer).
     void swapBuffers();
     // Delivers the input that arrived since the last call.
     void pollEvents();
@@ -110,4 +113,5 @@ private:
     bool visible_ = false;
     ofKeyTranslator keys_;
     ofPointerTranslator pointer_;
+    ofFramePacer pacer_;
 };
