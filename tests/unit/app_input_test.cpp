@@ -1,13 +1,6 @@
 // Pointer, capture and keyboard, driven through the core events as the
 // window delivers them (the panels see every event first).
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "app_fixture.h"
-#include "ofFileUtils.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 void press(float x, float y, int button = 0) { ofEvents().notifyMousePressed(x, y, button); }
@@ -100,10 +93,7 @@ TEST_F(AppTest, DragBegunOnASliderStaysWithIt) {
 // drag into the preview that follows it, are the panel's and never replace
 // the capture, pan the picture or move the frame.
 TEST_F(AppTest, PressesOnPanelsOverThePreviewKeepTheCapture) {
-    const std::string oldRoot = ofGetDataPathRoot();
-    const fs::path dir = fs::temp_directory_path() / ("monocrop-panels-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    ofSetDataPathRoot(dir.string());  // the save icon writes a settings file
+    const TempDataFolder data;  // the save icon writes a settings file
     int dialogs = 0;
     ofSetLoadDialogHandler([&](const std::string&, bool, const std::string&) {
         ++dialogs;
@@ -145,8 +135,6 @@ TEST_F(AppTest, PressesOnPanelsOverThePreviewKeepTheCapture) {
         EXPECT_EQ(app->focusRect, frameBefore) << s.spot;
     }
     EXPECT_EQ(dialogs, 1);  // the Open File... box still works
-    ofSetDataPathRoot(oldRoot);
-    fs::remove_all(dir);
 }
 
 TEST_F(AppTest, CaptureAtTheLimits) {
