@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The open dialog on the probe program (probe.cpp; key 'o'): the GTK file
 # chooser answered by typing a path, a symbolic link resolved to its target,
-# Cancel giving no file; afterwards the program draws again and has the
-# keyboard back without being focused by the test.
+# Cancel giving no file, the dialog transient for the program's window;
+# afterwards the program draws again and has the keyboard back without being
+# focused by the test.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -21,7 +22,12 @@ sleep 0.3
 grep -qxF "dialog 1 [$target] [target.png]" "$out" ||
     e2e_fail "chosen link: got [$(grep '^dialog' "$out" | tail -n 1)], expected its target $target"
 
+# Transient for the program's window, so a window manager keeps it above.
 e2e_key o
+dialog=$(e2e_wait_window "^Probe dialog\$") || e2e_fail "no dialog appeared"
+parent=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+[ -n "$parent" ] && [ "$((parent))" = "$E2E_WIN" ] ||
+    e2e_fail "the dialog is transient for [$parent], not the program's window ($E2E_WIN)"
 e2e_choose_file "" "Probe dialog"
 sleep 0.3
 [ "$(grep '^dialog' "$out" | tail -n 1)" = "dialog 0 [] []" ] ||

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 #include <cmath>
 #include <thread>
@@ -343,6 +345,8 @@ void ofAppGLFWWindow::restoreAfterDialog() {
     glfwMakeContextCurrent(window_);
     glfwFocusWindow(window_);
 }
+
+unsigned long ofAppGLFWWindow::getX11Window() const { return window_ ? glfwGetX11Window(window_) : 0; }
 
 double ofAppGLFWWindow::getPixelScale() const {
     if (!window_) return 1.0;

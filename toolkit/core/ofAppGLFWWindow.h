@@ -96,6 +96,10 @@ public:
     // after a modal dialog of another toolkit.
     void restoreAfterDialog();
 
+    // The X11 window's id, for dialogs of other toolkits that must stay
+    // above it; 0 without a window.
+    unsigned long getX11Window() const;
+
     // Framebuffer pixels per window unit (1 on X11).
     double getPixelScale() const;
 

@@ -1,8 +1,9 @@
-// The open-file dialog: GTK 3's file chooser, run modally. The frame loop
-// stands still meanwhile; afterwards the GL context is made current again and
-// the window brought back to the front.
+// The open-file dialog: GTK 3's file chooser, run modally and transient for
+// the program's window. The frame loop stands still meanwhile; afterwards the
+// GL context is made current again and the window brought back to the front.
 #include "ofSystemUtils.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
@@ -37,6 +38,22 @@ gboolean cancelOnSignal(gpointer dialog) {
     return G_SOURCE_CONTINUE;
 }
 
+// Makes the dialog transient for the program's window, so that a window
+// manager keeps it above that window (which stands still while the dialog
+// runs) and never lets the window hide it. Returns the program's window as
+// GTK knows it, to be released once the dialog is gone; nullptr when there is
+// no such window (no X11 window, or GTK not on X11).
+GdkWindow* keepAboveProgramWindow(GtkWidget* dialog) {
+    auto* window = dynamic_cast<ofAppGLFWWindow*>(ofGetWindowPtr());
+    GdkDisplay* display = gdk_display_get_default();
+    if (!window || !window->getX11Window() || !display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, window->getX11Window());
+    if (!parent) return nullptr;
+    gtk_widget_realize(dialog);  // the hint is set on the dialog's own window, before it is shown
+    gdk_window_set_transient_for(gtk_widget_get_window(dialog), parent);
+    return parent;
+}
+
 // Lets GTK finish unmapping and destroying what it just closed.
 void drainGtk() {
     while (gtk_events_pending()) gtk_main_iteration();
@@ -64,6 +81,7 @@ std::string runChooser(const std::string& title, bool folderSelection, const std
         if (stat(defaultPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) gtk_file_chooser_set_current_folder(chooser, defaultPath.c_str());
         else gtk_file_chooser_set_filename(chooser, defaultPath.c_str());
     }
+    GdkWindow* parent = keepAboveProgramWindow(dialog);
     std::string path;
     const guint signalWatch = g_timeout_add(50, cancelOnSignal, dialog);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
@@ -75,6 +93,7 @@ std::string runChooser(const std::string& title, bool folderSelection, const std
     g_source_remove(signalWatch);
     gtk_widget_destroy(dialog);
     drainGtk();
+    if (parent) g_object_unref(parent);
     return path;
 }
 }  // namespace
