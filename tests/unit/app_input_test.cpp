@@ -1,6 +1,12 @@
 // Pointer, capture and keyboard, driven through the core events as the
 // window delivers them (the panels see every event first).
+#include <cstdlib>
+#include <functional>
+#include <random>
+
 #include "app_fixture.h"
+#include "ofFileUtils.h"
+#include "picture_bytes.h"
 
 namespace {
 void press(float x, float y, int button = 0) { ofEvents().notifyMousePressed(x, y, button); }
@@ -68,6 +74,43 @@ TEST_F(AppTest, DragPansThePictureWithItsFrame) {
     drag(-20, -10);
     EXPECT_EQ(app->imageOffset, ofVec3f(120, 110, 0));
     release(-20, -10);
+}
+
+// After pans across and down, by drag and by arrow key, a capture holds
+// exactly the picture's pixels under the frame: frame position plus pan. The
+// picture is black and white noise, which every method dithers to itself, so
+// a capture from any other place differs.
+TEST_F(AppTest, CaptureAfterPansHoldsThePixelsUnderTheFrame) {
+    const int w = 400, h = 300;
+    std::mt19937 random(8);
+    std::vector<unsigned char> noise(size_t(w) * size_t(h));
+    for (unsigned char& v : noise) v = random() % 2 ? 255 : 0;
+    loadPixels(noise, w, h, OF_IMAGE_GRAYSCALE);
+    ASSERT_EQ(0, memcmp(app->ditheredImage.getPixels().getData(), noise.data(), noise.size()));
+
+    // Dragged from (100, 100) to (toX, toY), then the arrow keys.
+    const struct { const char* pan; float toX, toY; int keyX, keyY; } pans[] = {
+        {"down by key", 100, 100, 0, 3},  {"across by key", 100, 100, 5, 0}, {"dragged up", 100, 137, 0, 0},
+        {"dragged left", 133, 100, 0, 0}, {"both ways", 71, 160, -2, 1},
+    };
+    for (const auto& p : pans) {
+        app->imageOffset.set(0, 0, 0);
+        press(100, 100);
+        drag(p.toX, p.toY);
+        release(p.toX, p.toY);
+        for (int i = 0; i < std::abs(p.keyX); ++i) key(p.keyX > 0 ? OF_KEY_RIGHT : OF_KEY_LEFT);
+        for (int i = 0; i < std::abs(p.keyY); ++i) key(p.keyY > 0 ? OF_KEY_DOWN : OF_KEY_UP);
+        move(200, 150);  // the frame at (136, 118)
+        key(OF_KEY_RETURN);
+        const int ox = int(app->imageOffset.x), oy = int(app->imageOffset.y);
+        ASSERT_EQ(app->captureImage.getWidth(), 128.0f) << p.pan;
+        ASSERT_EQ(app->captureImage.getHeight(), 64.0f) << p.pan;
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 128; ++x)
+                wrong += app->captureImage.getColor(x, y).r != noise[size_t(118 + oy + y) * w + size_t(136 + ox + x)];
+        EXPECT_EQ(wrong, 0) << p.pan << ": pan " << ox << ", " << oy;
+    }
 }
 
 TEST_F(AppTest, RightDragPansFromTheLastLeftPress) {
@@ -214,15 +257,44 @@ TEST_F(AppTest, MethodAndPanKeys) {
     EXPECT_EQ(app->ditherMethod, 0);
 }
 
-TEST_F(AppTest, SpaceOpensTheDialogWithItsTitle) {
-    std::string title;
-    ofSetLoadDialogHandler([&](const std::string& t, bool folders, const std::string& path) {
-        title = t;
-        EXPECT_FALSE(folders);
-        EXPECT_EQ(path, "");
-        return ofFileDialogResult();  // cancelled
-    });
+// Space and the application's own "Open File..." button each ask for a file
+// once, with the dialog's title, and open the one chosen.
+TEST_F(AppTest, SpaceAndTheOpenFileButtonOpenTheChosenFile) {
+    const TempDir dir;
+    const std::string file = dir.write("chosen.bmp", pictures::uniformBmp(30, 20, 200, 100, 50));
+    const ofRectangle button = app->openFileButton.getCheckBox();  // the part that takes a click
+    const float bx = button.x + button.width / 2, by = button.y + button.height / 2;
+    const struct { const char* way; std::function<void()> ask; } ways[] = {
+        {"space", [] { key(' '); }},
+        {"the Open File... button", [&] {
+             press(bx, by);
+             release(bx, by);
+         }},
+    };
+    for (const auto& w : ways) {
+        app->originalImage.clear();
+        std::vector<std::string> titles;
+        ofSetLoadDialogHandler([&](const std::string& title, bool folders, const std::string& path) {
+            titles.push_back(title);
+            EXPECT_FALSE(folders);
+            EXPECT_EQ(path, "");
+            ofFileDialogResult r;
+            r.filePath = file;
+            r.fileName = "chosen.bmp";
+            r.bSuccess = true;
+            return r;
+        });
+        frame();  // the panels take pointer events only while drawn
+        w.ask();
+        EXPECT_EQ(titles, std::vector<std::string>{"Select a jpg or png or bmp"}) << w.way;
+        EXPECT_EQ(app->originalImage.getWidth(), 30.0f) << w.way;
+        EXPECT_EQ(app->originalImage.getColor(0, 0), ofColor(200, 100, 50)) << w.way;
+    }
+
+    // A cancelled dialog opens nothing.
+    app->originalImage.clear();
+    app->updateImages();
+    ofSetLoadDialogHandler([](const std::string&, bool, const std::string&) { return ofFileDialogResult(); });
     key(' ');
-    EXPECT_EQ(title, "Select a jpg or png or bmp");
     EXPECT_FALSE(app->originalImage.isAllocated());
 }
