@@ -21,14 +21,25 @@ TEST(AppConstruction, ValueInitialisedObjectIsEmpty) {
     EXPECT_EQ(app->ditherEngine.outputPixels, nullptr);
 }
 
+// Deleted through any of its bases, a set-up application runs its whole
+// destructor: the panels leave the core events they joined in setup (and,
+// under AddressSanitizer, nothing it holds leaks).
 TEST(AppConstruction, DestroyedThroughAnyBaseRunsTheWholeDestructor) {
-    // Under AddressSanitizer a partial destruction shows up as a leak.
-    ofBaseSoundInput* in = new ofApp();
-    delete in;
-    ofBaseSoundOutput* out = new ofApp();
-    delete out;
-    ofBaseApp* base = new ofApp();
-    delete base;
+    const struct { const char* base; void (*destroy)(ofApp*); } bases[] = {
+        {"ofBaseSoundInput", [](ofApp* a) { delete static_cast<ofBaseSoundInput*>(a); }},
+        {"ofBaseSoundOutput", [](ofApp* a) { delete static_cast<ofBaseSoundOutput*>(a); }},
+        {"ofBaseApp", [](ofApp* a) { delete static_cast<ofBaseApp*>(a); }},
+    };
+    LogCapture logged;
+    const size_t listenersBefore = ofEvents().mousePressed.size();
+    for (const auto& b : bases) {
+        ofApp* app = new ofApp();
+        app->setup();
+        ASSERT_EQ(ofEvents().mousePressed.size(), listenersBefore + 3) << b.base;  // the three panels
+        b.destroy(app);
+        EXPECT_EQ(ofEvents().mousePressed.size(), listenersBefore) << b.base;
+    }
+    EXPECT_EQ(logged.lines, std::vector<std::string>{});
 }
 
 TEST_F(AppTest, StateAfterSetup) {

@@ -1,7 +1,7 @@
-// The panel classes on their own, driven through the core events hub as the
-// window drives them: layout, what a panel takes from the application, the
-// sliders' mapping, check boxes, buttons, dragging by the header and the
-// header's settings icons.
+// The panel classes, on the application's own panels, driven through the
+// core events hub as the window drives them: layout, what a panel takes from
+// the application, the sliders' mapping, check boxes, buttons, dragging by
+// the header and the header's settings icons.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "ofFileUtils.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
+#include "ofApp.h"
 #include "ofxGui.h"
 #include "test_support.h"
 
@@ -25,12 +26,12 @@ struct AppSpy {
     void pressed(ofMouseEventArgs&) { seen.push_back("pressed"); }
     void dragged(ofMouseEventArgs&) { seen.push_back("dragged"); }
     void released(ofMouseEventArgs&) { seen.push_back("released"); }
-    int clicks = 0;
+    int clicks = 0, dialogs = 0;
     void clicked() { ++clicks; }
     std::vector<float> contrasts;
     void contrast(float& v) { contrasts.push_back(v); }
     std::vector<std::string> order;
-    void bayerChanged(bool& v) { order.push_back(std::string("app ") + (v ? "1" : "0")); }
+    void bayerChanged(bool& v) { order.push_back(std::string("box ") + (v ? "1" : "0")); }
     void groupChanged(ofAbstractParameter& p) { order.push_back("group " + p.getName()); }
 };
 
@@ -41,7 +42,9 @@ void release(float x, float y) { ofEvents().notifyMouseReleased(x, y, 0); }
 
 }  // namespace
 
-// The application's three panels, built in the application's order.
+// The application's own three panels, as its setup builds them. The spy
+// stands in for the application's pointer handlers (not bound here), to see
+// what the panels let through.
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,43 +53,17 @@ protected:
         e.mousePressed.add(&spy, &AppSpy::pressed, OF_EVENT_ORDER_APP);
         e.mouseDragged.add(&spy, &AppSpy::dragged, OF_EVENT_ORDER_APP);
         e.mouseReleased.add(&spy, &AppSpy::released, OF_EVENT_ORDER_APP);
+        ofSetLoadDialogHandler([this](const std::string&, bool, const std::string&) {
+            ++spy.dialogs;
+            return ofFileDialogResult();  // cancelled
+        });
 
-        image.setup("Image", "settings-image.xml", 10, 10);
-        image.setPosition(560, 8);
-        ofAddListener(openFile.triggerEvent, &spy, &AppSpy::clicked, 200);
-        image.add(openFile.setup("Open File...", ofxBaseGui::defaultWidth, ofxBaseGui::defaultHeight));
-        ofAddListener(contrast.parameterChangedE(), &spy, &AppSpy::contrast, 200);
-        contrast.set("Contrast", 1.0f, 0.5f, 2.0f);
-        image.add(contrast);
-        brightness.set("Brightness", 0, -128, 128);
-        image.add(brightness);
-        scale.set("Scale", 1.0f, 0.125f, 2.0f);
-        image.add(scale);
-
-        focus.setup("Crop image", "settings-focus.xml", 10, 10);
-        focus.setPosition(560, 216);
-        width.set("Width", 128, 8, 128);
-        focus.add(width);
-        height.set("Height", 64, 8, 64);
-        focus.add(height);
-        ofAddListener(bayer.parameterChangedE(), &spy, &AppSpy::bayerChanged, 200);
-        method.setName("Dithering Method");
-        bayer.setName("(1)Bayer");
-        bayer.set(false);
-        method.add(bayer);
-        floyd.setName("(2)Floyd-Steinberg");
-        floyd.set(false);
-        method.add(floyd);
-        atkinson.setName("(3)Atkinson");
-        atkinson.set(true);
-        method.add(atkinson);
-        focus.add(method);
-
-        copy.setup("Copy as...", "settings-capture.xml", 10, 10);
-        copy.setPosition(560, 472);
-        copy.add(cArray.setup("a C array", ofxBaseGui::defaultWidth, ofxBaseGui::defaultHeight));
-        copy.add(quillo.setup("Quillo commands", ofxBaseGui::defaultWidth, ofxBaseGui::defaultHeight));
-
+        app->setup();
+        // After the application's own listeners (200), but for the check
+        // box, whose value the application's listener may set again.
+        ofAddListener(openFile.triggerEvent, &spy, &AppSpy::clicked, 300);
+        ofAddListener(contrast.parameterChangedE(), &spy, &AppSpy::contrast, 300);
+        ofAddListener(bayer.parameterChangedE(), &spy, &AppSpy::bayerChanged, 100);
         frame();
     }
     void TearDown() override {
@@ -95,6 +72,7 @@ protected:
         e.mousePressed.remove(&spy, &AppSpy::pressed);
         e.mouseDragged.remove(&spy, &AppSpy::dragged);
         e.mouseReleased.remove(&spy, &AppSpy::released);
+        ofSetLoadDialogHandler(nullptr);
     }
 
     // One frame of the loop with the panels drawn; the events that follow come after it.
@@ -108,14 +86,21 @@ protected:
     }
     ofxBaseGui& control(ofxGuiGroup& g, size_t i) { return *g.getControl(i); }
 
-    AppSpy spy;
-    ofParameter<float> contrast, scale;
-    ofParameter<int> brightness, width, height;
-    ofParameter<bool> bayer, floyd, atkinson;
-    ofParameterGroup method;
-    // Buttons before panels: a panel only points at the buttons it shows.
-    ofxButton openFile, cArray, quillo;
-    ofxPanel image, focus, copy;
+    AppSpy spy;  // outlives the application, whose events it listens to
+    LogCapture logged;
+    std::unique_ptr<ofApp> app{new ofApp()};  // value-initialised, as main makes it
+    ofParameter<float>& contrast = app->imgContrast;
+    ofParameter<int>& brightness = app->imgBrightness;
+    ofParameter<int>& width = app->focusWidth;
+    ofParameter<bool>& bayer = app->ditherBayer;
+    ofParameter<bool>& atkinson = app->ditherAtkinson;
+    ofParameterGroup& method = app->ditherMethodGroup;
+    ofxButton& openFile = app->openFileButton;
+    ofxButton& cArray = app->copyCcodeButton;
+    ofxButton& quillo = app->copyQuilloButton;
+    ofxPanel& image = app->imagePanel;
+    ofxPanel& focus = app->focusPanel;
+    ofxPanel& copy = app->capturePanel;
 };
 
 TEST_F(GuiTest, ControlsStackBelowTheHeaderWithoutGaps) {
@@ -268,14 +253,19 @@ TEST_F(GuiTest, CheckBoxInvertsThroughTheSetter) {
     drag(565, 292);
     release(565, 292);
     EXPECT_TRUE(bayer.get());  // only the press acts
+    // The second press sets it off; the application, for which one method is
+    // always chosen, sets it on again.
     press(570, 292);
-    EXPECT_FALSE(bayer.get());
-    // The application's listener runs first, then the groups that hold the box.
-    EXPECT_EQ(spy.order, (std::vector<std::string>{"app 1", "group (1)Bayer", "app 0", "group (1)Bayer"}));
+    EXPECT_TRUE(bayer.get());
+    EXPECT_EQ(app->ditherMethod, 0);
+    // The box's listeners run, then the groups that hold the box.
+    EXPECT_EQ(spy.order, (std::vector<std::string>{"box 1", "group (1)Bayer", "box 0", "group (1)Bayer"}));
 
     // The label is not the box: the press does nothing, but it is the panel's too.
-    press(650, 292);
-    EXPECT_FALSE(bayer.get());
+    spy.order.clear();
+    press(650, 310);  // the Floyd-Steinberg label
+    EXPECT_EQ(app->ditherMethod, 0);
+    EXPECT_TRUE(spy.order.empty());
     EXPECT_EQ(spy.seen, std::vector<std::string>{});
     EXPECT_TRUE(box.getBoolParameter().isSameAs(bayer));
     method.parameterChangedE().remove(&spy, &AppSpy::groupChanged);
@@ -294,6 +284,7 @@ TEST_F(GuiTest, ButtonFiresOnceWhenItsPressIsReleased) {
     release(565, 30);
     EXPECT_EQ(spy.clicks, 1);
     EXPECT_EQ(spy.seen, (std::vector<std::string>{"released"}));
+    EXPECT_EQ(spy.dialogs, 1);  // the application's own listener asked for a file
     // Setting up again resets the value silently.
     openFile.setup("Open File...");
     EXPECT_EQ(spy.clicks, 1);
@@ -312,7 +303,8 @@ TEST_F(GuiTest, HeaderDragsThePanelWithItsControls) {
 
     // The controls work at their new place, and the position lasts.
     frame();
-    press(271, 229);  // the Atkinson box
+    press(271, 193);  // the Bayer box
+    EXPECT_TRUE(bayer.get());
     EXPECT_FALSE(atkinson.get());
     drag(400, 400);
     EXPECT_EQ(spy.seen, std::vector<std::string>{});

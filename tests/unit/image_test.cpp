@@ -82,6 +82,7 @@ TEST_F(ImageTest, HostileFilesLeaveNoPictureAndTheErrorLine) {
         (dir.path / "folder.png").string(),
         fifo,  // must not block
         (dir.path / "missing.png").string(),
+        (dir.path / "cut.png" / "inside.png").string(),  // unreadable for root too: through a file
     };
     const std::string good = dir.write("good.png", encode(rgbBitmap(false), FIF_PNG));
     for (const std::string& path : paths) {
@@ -94,16 +95,6 @@ TEST_F(ImageTest, HostileFilesLeaveNoPictureAndTheErrorLine) {
         EXPECT_EQ(img.getHeight(), 0.0f);
         expectOneError("loadImage(): couldn't load image from \"" + path + "\"");
     }
-}
-
-TEST_F(ImageTest, UnreadableFileLeavesNoPicture) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-    const std::string path = dir.write("locked.png", encode(rgbBitmap(false), FIF_PNG));
-    ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    ofImage img;
-    EXPECT_FALSE(img.load(path));
-    EXPECT_FALSE(img.isAllocated());
-    expectOneError("loadImage(): couldn't load image from \"" + path + "\"");
 }
 
 TEST_F(ImageTest, ResizeSizesAndRefusals) {

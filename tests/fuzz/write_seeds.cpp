@@ -1,0 +1,60 @@
+// Writes the unit tests' small pictures, one of each form the decoder reads,
+// as seeds for the load fuzzer. To add to the corpus those that reach code it
+// does not reach yet (filed under their digests):
+//     build/bin/fuzz_write_seeds /tmp/seeds
+//     build-fuzz/bin/load_fuzzer -merge=1 tests/fuzz/corpus /tmp/seeds
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "picture_bytes.h"
+
+using namespace pictures;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    Bmp v5;
+    v5.headerSize = 124;
+    v5.bpp = 32;
+    v5.compression = 3;
+    const uint32_t masks[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    std::copy(masks, masks + 4, v5.masks);
+    v5.pixels = bmpRows(32);
+    Bmp rle8;
+    rle8.bpp = 8;
+    rle8.compression = 1;
+    rle8.coloursUsed = 6;
+    rle8.palette = paletteBgr();
+    rle8.pixels = rle8Rows();
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"grey.png", encode(greyBitmap(), FIF_PNG)},
+        {"rgba.png", encode(rgbBitmap(true), FIF_PNG)},
+        {"palette-trns.png", encode(paletteBitmap(true), FIF_PNG)},
+        {"rgb16.png", encode(wideBitmap(FIT_RGB16), FIF_PNG)},
+        {"grey16.png", encode(wideBitmap(FIT_UINT16), FIF_PNG)},
+        {"1bit.bmp", encode(oneBitBitmap(), FIF_BMP)},
+        {"rgb.bmp", encode(rgbBitmap(false), FIF_BMP)},
+        {"v5-32bit.bmp", v5.bytes()},
+        {"rle8.bmp", rle8.bytes()},
+        {"palette.gif", encode(paletteBitmap(false), FIF_GIF)},
+        {"grey.jpg", encode(greyBitmap(), FIF_JPEG)},
+        {"rgb.jpg", encode(rgbBitmap(false), FIF_JPEG)},
+        {"progressive.jpg", encode(rgbBitmap(false), FIF_JPEG, JPEG_PROGRESSIVE)},
+    };
+    const std::filesystem::path out(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    for (const auto& [name, bytes] : seeds) {
+        const std::filesystem::path file = out / name;
+        std::ofstream stream(file, std::ios::binary);
+        stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!stream) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
