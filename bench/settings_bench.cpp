@@ -50,6 +50,24 @@ std::string repeat(const std::string& s, size_t n) {
     return out;
 }
 
+// 1 MiB of empty elements, every one with a name of its own: a, b, ..., ba, ...
+std::string distinctNames() {
+    std::string s = "<r>";
+    for (int next = 0; s.size() < ofXml::maxFileBytes - 16; ++next) {
+        std::string n;
+        for (int i = next; i > 0 || n.empty(); i /= 26) n.insert(n.begin(), char('a' + i % 26));
+        s += "<" + n + "/>";
+    }
+    return s + "</r>";
+}
+
+// 1 MiB nested 255 deep over and over: indented, the file would be 38 MiB.
+const std::string& nestedMiB() {
+    static const std::string text =
+        "<r>" + repeat(repeat("<a>", 255) + repeat("</a>", 255), (ofXml::maxFileBytes - 7) / 1785) + "</r>";
+    return text;
+}
+
 const char* kFocusFile =
     "<Crop_image>\n\t<Width>128</Width>\n\t<Height>64</Height>\n\t<Dithering_Method>\n"
     "\t\t<_1_Bayer>0</_1_Bayer>\n\t\t<_2_Floyd-Steinberg>0</_2_Floyd-Steinberg>\n"
@@ -112,6 +130,17 @@ void BM_SavePanel(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePanel)->Unit(benchmark::kMicrosecond);
 
+// A save of the largest tree a file may nest: written on one line, within the limit.
+void BM_SaveNestedMiB(benchmark::State& state) {
+    fixture();
+    ofXml xml;
+    xml.loadFromBuffer(nestedMiB());
+    state.counters["peak_KiB"] = peakGrowthKiB([&] { xml.save("nested.xml"); });
+    for (auto _ : state) benchmark::DoNotOptimize(xml.save("nested.xml"));
+    state.counters["bytes"] = double(fs::file_size(fixture().dir / "nested.xml"));
+}
+BENCHMARK(BM_SaveNestedMiB)->Unit(benchmark::kMillisecond);
+
 // Parsing only, from memory; the refusals end before any tree is built.
 void BM_Parse(benchmark::State& state, const std::string& text) {
     ofXml xml;
@@ -128,6 +157,9 @@ BENCHMARK_CAPTURE(BM_Parse, nested_1_MiB_deep, repeat("<a>", 349000))
 BENCHMARK_CAPTURE(BM_Parse, one_MiB_of_empty_elements,
                   "<r>" + repeat("<a/>", (ofXml::maxFileBytes - 7) / 4) + "</r>")
     ->Unit(benchmark::kMillisecond);
+// The most names a file may hold: one for every empty element of 1 MiB.
+BENCHMARK_CAPTURE(BM_Parse, one_MiB_of_distinct_names, distinctNames())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Parse, one_MiB_nested_255_deep, nestedMiB())->Unit(benchmark::kMillisecond);
 
 // A 64 MiB file on disk: refused by its size, before it is read.
 void BM_LoadOversizedFile(benchmark::State& state) {

@@ -208,3 +208,70 @@ TEST_F(XmlTest, RefusedLoadsLeaveNothingBehind) {
         EXPECT_LT(heapInUse(), before + (size_t(1) << 20)) << text.substr(0, 40);
     }
 }
+
+// Files of exactly the size a load accepts: a save writes each back within
+// that size (on one line when the indentation would not fit) and the next
+// load finds the same elements; one that the save would grow past the limit
+// is not written at all, and loads as before. Each holds far more distinct
+// names than the XML library's default pool of 509.
+TEST_F(XmlTest, TheLargestAcceptedFilesSurviveASave) {
+    // head, as many units as fit, a padding element, tail: maxFileBytes in all.
+    const auto exactly = [](const std::string& head, const std::string& unit, const std::string& tail) {
+        const size_t room = ofXml::maxFileBytes - head.size() - tail.size() - std::string("<p></p>").size();
+        return head + repeat(unit, int(room / unit.size())) + "<p>" + std::string(room % unit.size(), 'x') + "</p>" +
+               tail;
+    };
+    // Names a, b, ..., z, ba, bb, ...: every unit a name of its own.
+    int next = 0;
+    const auto name = [&next] {
+        std::string n;
+        for (int i = next++; i > 0 || n.empty(); i /= 26) n.insert(n.begin(), char('a' + i % 26));
+        return n;
+    };
+    std::string distinct = "<Image><Contrast>1.5</Contrast><Brightness>7</Brightness>";
+    while (distinct.size() < ofXml::maxFileBytes - 64) distinct += "<" + name() + "/>";
+    distinct = exactly(distinct, " ", "</Image>");
+    const std::string chain = repeat("<a>", ofXml::maxDepth - 1) + repeat("</a>", ofXml::maxDepth - 1);
+
+    const struct Case {
+        const char* name;
+        std::string file;
+        bool saved;
+    } cases[] = {
+        {"indented, without the panel's elements", exactly("<Image>\n", "\t<a>\n\t\t<b>1</b>\n\t</a>\n", "\n</Image>\n"),
+         true},
+        {"nested 256 deep", exactly("<Image><Contrast>1.5</Contrast><Brightness>7</Brightness>", chain, "</Image>"), true},
+        {"distinct names", distinct, true},
+        {"on one line, without the panel's elements", exactly("<Image>", "<a><b>1</b></a>", "</Image>"), false},
+    };
+    ofParameter<float> contrast("Contrast", 1.5f);
+    ofParameter<int> brightness("Brightness", 7);
+    ofParameterGroup image;
+    image.setName("Image");
+    image.add(contrast);
+    image.add(brightness);
+    TempDataFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.file.size(), ofXml::maxFileBytes);
+        dir.writeText("s.xml", c.file);
+        ofXml xml;
+        ASSERT_TRUE(xml.load("s.xml"));
+        xml.serialize(image);
+        logged.clear();
+        EXPECT_EQ(xml.save("s.xml"), c.saved);
+        const std::string written = dir.readText("s.xml");
+        EXPECT_LE(written.size(), ofXml::maxFileBytes);
+        ofXml again;
+        ASSERT_TRUE(again.load("s.xml"));
+        if (c.saved) {
+            EXPECT_TRUE(logged.lines.empty());
+            // The same elements: what was read back is written back the same.
+            ASSERT_TRUE(again.save("again.xml"));
+            EXPECT_TRUE(dir.readText("again.xml") == written);
+        } else {
+            EXPECT_EQ(logged.lines, std::vector<std::string>{"ofXml: couldn't save, \"s.xml\""});
+            EXPECT_TRUE(written == c.file);
+        }
+    }
+}

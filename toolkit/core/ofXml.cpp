@@ -10,12 +10,15 @@
 #include <Poco/SAX/SAXParser.h>
 #include <Poco/SAX/WhitespaceFilter.h>
 #include <Poco/TextEncoding.h>
+#include <Poco/XML/NamePool.h>
 #include <Poco/XML/XMLWriter.h>
 #include <expat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
+#include <unordered_set>
 
 #include "ofFileUtils.h"
 #include "ofLog.h"
@@ -28,7 +31,8 @@ namespace {
 // what a settings file never holds: a DOCTYPE (so no entity can be declared,
 // let alone expanded: expat reports a reference to an undeclared one as an
 // error) and deep nesting (the tree's destruction and writing recurse once per
-// level). A refusal stops the parser from inside its handler and is reported
+// level). It also counts the distinct element and attribute names, for the
+// builder's name pool. A refusal stops the parser from inside its handler and is reported
 // once the parser has returned: no exception may unwind through expat's
 // callbacks, since newer expat builds free nothing of a parser that an
 // exception left inside a callback (every refused file would cost its parser).
@@ -37,8 +41,9 @@ public:
     enum Refusal { none, doctype, tooDeep };
 
     // What refuses the text, or none when it may be built. A malformed text
-    // passes: the builder then meets the same fault and reports it.
-    static Refusal check(const std::string& text) {
+    // passes: the builder then meets the same fault and reports it, having
+    // met no name that this pass did not count.
+    static Refusal check(const std::string& text, size_t& distinctNames) {
         RefusalCheck state;
         state.parser = XML_ParserCreate(nullptr);
         if (!state.parser) throw std::bad_alloc();
@@ -49,6 +54,9 @@ public:
         XML_SetUnknownEncodingHandler(state.parser, onUnknownEncoding, nullptr);
         XML_Parse(state.parser, text.data(), int(text.size()), XML_TRUE);
         XML_ParserFree(state.parser);
+        // Every name takes at least four bytes ("<a/>"): the bound when the
+        // count could not be kept.
+        distinctNames = state.namesCounted ? state.names.size() : text.size() / 4 + 1;
         return state.refusal;
     }
 
@@ -65,9 +73,17 @@ private:
     static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
         static_cast<RefusalCheck*>(self)->refuse(doctype);
     }
-    static void XMLCALL onStart(void* self, const XML_Char*, const XML_Char**) {
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
         auto& state = *static_cast<RefusalCheck*>(self);
         if (++state.depth > ofXml::maxDepth) state.refuse(tooDeep);
+        if (!state.namesCounted) return;
+        try {
+            state.names.insert(name);
+            for (const XML_Char** a = attributes; *a; a += 2) state.names.insert(*a);
+        } catch (...) {
+            state.namesCounted = false;  // nothing may unwind through the parser
+            state.names.clear();
+        }
     }
     static void XMLCALL onEnd(void* self, const XML_Char*) { --static_cast<RefusalCheck*>(self)->depth; }
     static int XMLCALL convert(void* encoding, const char* bytes) {
@@ -91,7 +107,74 @@ private:
     XML_Parser parser = nullptr;
     int depth = 0;
     Refusal refusal = none;
+    std::unordered_set<std::string> names;
+    bool namesCounted = true;
 };
+
+// The builder's name pool for a text of that many distinct element and
+// attribute names, with room for the names a save adds (the library's
+// default of 509 names in all refuses a file of a few kilobytes). The pool is
+// a hash table with open addressing, and its hash clusters names that differ
+// in their last letters: four times the room keeps the probes short, and a
+// prime size lets them reach every slot.
+unsigned long namePoolSize(size_t distinctNames) {
+    unsigned long size = (unsigned long)distinctNames * 4 + POCO_XML_NAMEPOOL_DEFAULT_SIZE;
+    auto isPrime = [](unsigned long n) {
+        for (unsigned long d = 2; d * d <= n; ++d)
+            if (n % d == 0) return false;
+        return true;
+    };
+    while (!isPrime(size)) ++size;
+    return size;
+}
+
+// Collects at most limit bytes of text; a write beyond them fails, and so
+// does every later one, so a document far too large costs little to try.
+class BoundedText : public std::streambuf {
+public:
+    explicit BoundedText(size_t limit) : limit_(limit) {}
+    std::string text;
+    bool overflowed = false;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (overflowed || size_t(n) > limit_ - text.size()) {
+            overflowed = true;
+            return 0;
+        }
+        text.append(s, size_t(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    size_t limit_;
+};
+
+// The document as text: one element per line and tab-indented, or all on
+// one line; with a final LF either way. False when it exceeds limit bytes.
+bool writeDocument(Document& document, bool indented, size_t limit, std::string& text) {
+    DOMWriter writer;
+    writer.setOptions(indented ? XMLWriter::PRETTY_PRINT : 0);  // and no declaration
+    writer.setNewLine(XMLWriter::NEWLINE_LF);
+    writer.setIndent("\t");
+    BoundedText buffer(limit);
+    std::ostream out(&buffer);
+    // The writer ends at the first write that fails, not after the whole tree.
+    out.exceptions(std::ios::badbit);
+    try {
+        writer.writeNode(out, &document);
+        if (!indented) out << '\n';
+        out.flush();
+    } catch (const std::ios::failure&) {
+    }
+    text.swap(buffer.text);
+    return !buffer.overflowed;
+}
 
 // A group never named is written "group"; everything else by its escaped name.
 std::string elementName(const ofAbstractParameter& p) {
@@ -182,7 +265,8 @@ bool ofXml::loadFromBuffer(const std::string& text) {
         return false;
     }
     try {
-        if (const auto refusal = RefusalCheck::check(text)) {
+        size_t distinctNames = 0;
+        if (const auto refusal = RefusalCheck::check(text, distinctNames)) {
             ofLogError("ofXml") << "parse error: " << RefusalCheck::message(refusal);
             return false;
         }
@@ -193,7 +277,8 @@ bool ofXml::loadFromBuffer(const std::string& text) {
         parser.setFeature(XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
         // Drops the indentation between elements, so a save rewrites the same layout.
         WhitespaceFilter filter(&parser);
-        DOMBuilder builder(filter);
+        AutoPtr<NamePool> names = new NamePool(namePoolSize(distinctNames));
+        DOMBuilder builder(filter, names);
         document = builder.parseMemoryNP(text.data(), text.size());
     } catch (const Poco::Exception& e) {
         ofLogError("ofXml") << "parse error: " << e.message();
@@ -206,18 +291,24 @@ bool ofXml::loadFromBuffer(const std::string& text) {
 }
 
 std::string ofXml::toString() const {
-    if (!document) return "";
-    DOMWriter writer;
-    writer.setOptions(XMLWriter::PRETTY_PRINT);  // and no declaration
-    writer.setNewLine(XMLWriter::NEWLINE_LF);
-    writer.setIndent("\t");
-    std::ostringstream out;
-    writer.writeNode(out, document);
-    return out.str();
+    std::string text;
+    if (document) writeDocument(*document, true, std::string().max_size(), text);
+    return text;
+}
+
+bool ofXml::textForFile(std::string& text) const {
+    if (!document) {
+        text.clear();
+        return true;
+    }
+    // Deep nesting multiplies the indentation: on one line the same elements
+    // read back within the limit.
+    return writeDocument(*document, true, maxFileBytes, text) || writeDocument(*document, false, maxFileBytes, text);
 }
 
 bool ofXml::save(const std::string& path) const {
-    if (!ofWriteFile(ofToDataPath(path), toString())) {
+    std::string text;
+    if (!textForFile(text) || !ofWriteFile(ofToDataPath(path), text)) {
         ofLogError("ofXml") << "couldn't save, \"" << path << "\"";
         return false;
     }

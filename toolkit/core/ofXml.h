@@ -3,7 +3,9 @@
 // Files are read through expat (Poco XML) with any DOCTYPE refused, so no
 // entity can ever be declared or expanded, and with files above 1 MiB and
 // nesting deeper than 256 elements refused before they are built. Files are
-// written without a declaration, one element per line, tab-indented, LF.
+// written without a declaration, one element per line, tab-indented, LF; a
+// document that would exceed 1 MiB so is written on one line instead, so
+// that whatever a load accepts, a save writes back in a form a load accepts.
 #pragma once
 #include <string>
 
@@ -32,7 +34,12 @@ public:
     // Parses text; on failure logs "parse error: ...", leaves the document
     // empty and returns false.
     bool loadFromBuffer(const std::string& text);
-    // Writes the whole document to a file (resolved against the data folder).
+    // Writes the whole document to a file (resolved against the data folder),
+    // always within maxFileBytes, so that a load accepts it again: in the
+    // layout of toString() when that fits, else on one line. A document too
+    // large even so (a file near the limit that the save has grown) is not
+    // written: logs "couldn't save", leaves the file as it was and returns
+    // false, as for any failure of the write.
     bool save(const std::string& path) const;
     std::string toString() const;
     void clear();
@@ -47,6 +54,8 @@ public:
 
 private:
     Poco::XML::Element* findParameterElement(const std::string& name) const;
+    // The text save() writes; false when none fits within maxFileBytes.
+    bool textForFile(std::string& text) const;
 
     Poco::XML::Document* document = nullptr;
 };
