@@ -16,6 +16,18 @@ protected:
     LogCapture logged;
 };
 
+// The "Image" panel's group, as far as these tests need it.
+struct ImageGroup {
+    ImageGroup(float c, int b) : contrast("Contrast", c), brightness("Brightness", b) {
+        group.setName("Image");
+        group.add(contrast);
+        group.add(brightness);
+    }
+    ofParameter<float> contrast;
+    ofParameter<int> brightness;
+    ofParameterGroup group;
+};
+
 }  // namespace
 
 TEST_F(XmlTest, WritesOneElementPerLineWithTabsAndLf) {
@@ -74,12 +86,8 @@ TEST_F(XmlTest, FloatsInSixSignificantDigits) {
 }
 
 TEST_F(XmlTest, KeepsForeignElementsInPlaceAndFindsTheGroupUnderAnotherRoot) {
-    ofParameter<float> contrast("Contrast", 1.0f);
-    ofParameter<int> brightness("Brightness", 0);
-    ofParameterGroup image;
-    image.setName("Image");
-    image.add(contrast);
-    image.add(brightness);
+    ImageGroup panel(1.0f, 0);
+    ofParameterGroup& image = panel.group;
 
     struct Case {
         const char* file;
@@ -107,8 +115,8 @@ TEST_F(XmlTest, KeepsForeignElementsInPlaceAndFindsTheGroupUnderAnotherRoot) {
     ofXml xml;
     ASSERT_TRUE(xml.loadFromBuffer("<Other><Image><Brightness>-7</Brightness></Image></Other>"));
     xml.deserialize(image);
-    EXPECT_EQ(brightness.get(), -7);
-    EXPECT_EQ(contrast.get(), 1.0f);
+    EXPECT_EQ(panel.brightness.get(), -7);
+    EXPECT_EQ(panel.contrast.get(), 1.0f);
 }
 
 TEST_F(XmlTest, SkipsParametersThatAreNotSaved) {
@@ -244,12 +252,7 @@ TEST_F(XmlTest, TheLargestAcceptedFilesSurviveASave) {
         {"distinct names", distinct, true},
         {"on one line, without the panel's elements", exactly("<Image>", "<a><b>1</b></a>", "</Image>"), false},
     };
-    ofParameter<float> contrast("Contrast", 1.5f);
-    ofParameter<int> brightness("Brightness", 7);
-    ofParameterGroup image;
-    image.setName("Image");
-    image.add(contrast);
-    image.add(brightness);
+    ImageGroup image(1.5f, 7);
     TempDataFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +260,7 @@ TEST_F(XmlTest, TheLargestAcceptedFilesSurviveASave) {
         dir.writeText("s.xml", c.file);
         ofXml xml;
         ASSERT_TRUE(xml.load("s.xml"));
-        xml.serialize(image);
+        xml.serialize(image.group);
         logged.clear();
         EXPECT_EQ(xml.save("s.xml"), c.saved);
         const std::string written = dir.readText("s.xml");
