@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fresh machine to passing tests: install, build, run the unit and end-to-end
-# tests, run the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and replay the fuzz corpus.
+# Fresh machine to passing tests: install, build, run the unit tests (also with
+# the plain loops in place of SSE2) and the end-to-end tests, run the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# replay the fuzz corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,13 @@ bash scripts/build.sh
 
 echo "== unit tests"
 (cd build && ctest --output-on-failure -LE e2e -j"$(nproc)")
+
+# The plain loops that stand in for the SSE2 ones where SSE2 is missing
+# (ARM64): the same suite must pass with them, byte for byte.
+echo "== unit tests with the plain loops in place of SSE2"
+cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DMONOCROP_NO_SIMD=ON -DMONOCROP_BENCH=OFF
+cmake --build build-plain -j"$(nproc)" --target unit_tests
+(cd build-plain && ctest --output-on-failure -LE e2e -j"$(nproc)")
 
 # The real program in a real window: each test has its own X server; a few at
 # a time, since every window's software rasteriser keeps a core busy.

@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "ofSimd.h"
 
 namespace {
 
@@ -98,59 +96,87 @@ inline void whiteFrom(const uint8_t* __restrict s, const uint8_t* __restrict low
 // The row's last two errors, e1 at x - 1 and e2 at x - 2.
 struct Recent { int32_t e1 = 0, e2 = 0; };
 
+// Which error lines a row touches: the one from above (not for the top row),
+// the next row's and the row after it's (not past the bottom row). A picture
+// of h rows needs min(h - 1, 3) lines at once, so a single-row picture needs
+// none however wide it is.
+struct RowLines {
+    const int32_t* in;
+    int32_t* below;
+    int32_t* below2;
+};
+
 // Floyd-Steinberg in units of 1/16: 7 to the right; 3, 5, 1 below. `in` holds
 // the row's errors from above, `below` receives the next row's (column -1 is
 // a pad that takes the lost share of (x - 1, y + 1) at x = 0).
 struct FloydSteinberg {
-    static void row(const uint8_t* s, uint8_t* o, int w, const int32_t* in, int32_t* below, int32_t*) {
+    template <bool above, bool below, bool>
+    static void row(const uint8_t* s, uint8_t* o, int w, const RowLines& l) {
         Recent r;
         for (int x = 0; x < w; ++x) {
-            const int32_t q = 16 * s[x] + in[x] + 7 * r.e1;
+            const int32_t q = 16 * s[x] + (above ? l.in[x] : 0) + 7 * r.e1;
             const int32_t v = q / 16;
             const int32_t e = v < 127 ? v : v - 255;
             o[x] = v < 127 ? 0 : 255;
-            below[x - 1] = r.e2 + 5 * r.e1 + 3 * e;
+            if (below) l.below[x - 1] = r.e2 + 5 * r.e1 + 3 * e;
             r.e2 = r.e1;
             r.e1 = e;
         }
-        below[w - 1] = r.e2 + 5 * r.e1;
+        if (below) l.below[w - 1] = r.e2 + 5 * r.e1;
     }
 };
 
 // Atkinson in units of 1/8: one share to each of (x+1, y), (x+2, y),
 // (x-1, y+1), (x, y+1), (x+1, y+1), (x, y+2). Row y is the first to give to
-// line y + 2 (below2), row y + 1 adds to it later.
+// line y + 2 (below2), row y + 1 adds to it later. The pad at column -1 of
+// that line only absorbs lost shares; it starts at 0 with the line, so it
+// holds one row's share at most and never grows with the height.
 struct Atkinson {
-    static void row(const uint8_t* s, uint8_t* o, int w, const int32_t* in, int32_t* below, int32_t* below2) {
+    template <bool above, bool below, bool below2>
+    static void row(const uint8_t* s, uint8_t* o, int w, const RowLines& l) {
         Recent r;
+        if (below2) l.below2[-1] = 0;
         for (int x = 0; x < w; ++x) {
-            const int32_t q = 8 * s[x] + in[x] + r.e1 + r.e2;
+            const int32_t q = 8 * s[x] + (above ? l.in[x] : 0) + r.e1 + r.e2;
             const int32_t v = q / 8;
             const int32_t e = v < 127 ? v : v - 255;
             o[x] = v < 127 ? 0 : 255;
-            below[x - 1] += r.e2 + r.e1 + e;
-            below2[x] = e;
+            if (below) l.below[x - 1] += r.e2 + r.e1 + e;
+            if (below2) l.below2[x] = e;
             r.e2 = r.e1;
             r.e1 = e;
         }
-        below[w - 1] += r.e2 + r.e1;
+        if (below) l.below[w - 1] += r.e2 + r.e1;
     }
 };
 
-// One row after the other.
+// The row's kernel for the lines it has; the choice is made once a row.
+template <class Kernel>
+void diffuseRow(const uint8_t* s, uint8_t* o, int w, const RowLines& l, bool above, bool below, bool below2) {
+    if (above && below && below2) return Kernel::template row<true, true, true>(s, o, w, l);
+    if (!above && below && below2) return Kernel::template row<false, true, true>(s, o, w, l);
+    if (above && below) return Kernel::template row<true, true, false>(s, o, w, l);
+    if (!above && below) return Kernel::template row<false, true, false>(s, o, w, l);
+    if (above) return Kernel::template row<true, false, false>(s, o, w, l);
+    Kernel::template row<false, false, false>(s, o, w, l);
+}
+
+// One row after the other, through a ring of error lines (each with the pad
+// at column -1): row y reads line y mod n and writes lines y + 1 and y + 2.
 template <class Kernel> void diffuseRows(const uint8_t* src, uint8_t* out, int w, int h) {
     const size_t stride = size_t(w) + 1;
-    std::vector<int32_t> buffer(3 * stride, 0);  // zero: rows 0 and 1 receive nothing from above
-    int32_t* line[3] = {&buffer[1], &buffer[stride + 1], &buffer[2 * stride + 1]};
+    const int ring = std::min(h - 1, 3);
+    std::vector<int32_t> buffer(size_t(ring) * stride, 0);  // zero: rows 0 and 1 receive nothing from above
+    auto line = [&](int y) { return &buffer[size_t((y - 1) % ring) * stride + 1]; };
     for (int y = 0; y < h; ++y) {
         const size_t at = size_t(y) * size_t(w);
-        Kernel::row(src + at, out + at, w, line[0], line[1], line[2]);
-        std::swap(line[0], line[1]);
-        std::swap(line[1], line[2]);  // row y's old line takes row y + 3's first shares
+        const bool above = y > 0, below = y + 1 < h, below2 = y + 2 < h;
+        const RowLines l{above ? line(y) : nullptr, below ? line(y + 1) : nullptr, below2 ? line(y + 2) : nullptr};
+        diffuseRow<Kernel>(src + at, out + at, w, l, above, below, below2);
     }
 }
 
-#if defined(__SSE2__)
+#if OF_SIMD_SSE2
 
 // Rows in the 16-bit lanes of kGroups vectors, eight lanes a vector. Every
 // share goes to the right in the same row or to a row below, at most one
@@ -333,7 +359,9 @@ template <class Kernel> void diffuseBands(const uint8_t* src, uint8_t* out, int 
     const int steps = w + kLag + 1;  // the last lane completes its last share at x = w
     const int chunks = (steps + kChunk - 1) / kChunk;
     const size_t rowLen = kLeft + size_t(chunks) * kChunk;
-    std::vector<uint8_t> samples(kLanes * rowLen, 0), results(kLanes * rowLen);
+    // The results of a chunk go back where its samples were loaded from: no
+    // later load reads those columns again, so one buffer serves both.
+    std::vector<uint8_t> samples(kLanes * rowLen, 0);
     BandLines lines(size_t(chunks) * kChunk);
     for (int y = 0; y < h; y += kLanes) {
         const int rows = std::min(kLanes, h - y);
@@ -361,30 +389,35 @@ template <class Kernel> void diffuseBands(const uint8_t* src, uint8_t* out, int 
                 stepsToRows(pairs[g], r);
                 for (int i = 0; i < 8; ++i) {
                     const int lane = 8 * g + i;
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&results[lane * rowLen + kLeft + t0 - 2 * lane]), r[i]);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&samples[lane * rowLen + kLeft + t0 - 2 * lane]), r[i]);
                 }
             }
         }
-        for (int r = 0; r < rows; ++r) std::memcpy(out + size_t(y + r) * size_t(w), &results[r * rowLen + kLeft], size_t(w));
+        for (int r = 0; r < rows; ++r) std::memcpy(out + size_t(y + r) * size_t(w), &samples[r * rowLen + kLeft], size_t(w));
         lines.swap();
     }
 }
 
 #endif
 
-// Narrow images gain nothing from the bands: they go row by row.
+#if OF_SIMD_SSE2
+// Narrow images gain nothing from the bands, and pictures of fewer rows than
+// a band would fill most of its lanes with nothing (and its buffers with 16
+// rows the picture does not have): both go row by row.
 constexpr int kBandMinWidth = 16;
+bool useBands(int w, int h) { return w >= kBandMinWidth && h >= kLanes; }
+#endif
 
 void floydSteinberg(const uint8_t* src, uint8_t* out, int w, int h) {
-#if defined(__SSE2__)
-    if (w >= kBandMinWidth) return diffuseBands<FloydSteinbergSse2>(src, out, w, h);
+#if OF_SIMD_SSE2
+    if (useBands(w, h)) return diffuseBands<FloydSteinbergSse2>(src, out, w, h);
 #endif
     diffuseRows<FloydSteinberg>(src, out, w, h);
 }
 
 void atkinson(const uint8_t* src, uint8_t* out, int w, int h) {
-#if defined(__SSE2__)
-    if (w >= kBandMinWidth) return diffuseBands<AtkinsonSse2>(src, out, w, h);
+#if OF_SIMD_SSE2
+    if (useBands(w, h)) return diffuseBands<AtkinsonSse2>(src, out, w, h);
 #endif
     diffuseRows<Atkinson>(src, out, w, h);
 }

@@ -383,3 +383,18 @@ TEST(OneBit, PreparationReadsAGreySourceInPlace) {
     }  // the engine goes with a prepared buffer: nothing leaks (the sanitizer run checks)
     EXPECT_EQ(samplesOf(dst), Samples(6 * 4, 0));  // the last preparation left the fitting destination as it was
 }
+
+// A column of 159 settles at once into white pixels whose error of -128 goes
+// down the column; the cells that only absorb lost shares must not add that
+// up over the rows (tens of millions of them overflowed a 32-bit sum, which
+// the sanitizer run reports), and every row stays white to the bottom.
+TEST(OneBitDiffusion, TallColumnLosesItsLeftSharesWithoutAddingThemUp) {
+    const int h = 50400000;  // 3 x 2^31 / 128 rows, past the old overflow
+    const Samples top = literalAtkinson(Samples(64, 159), 1, 64);
+    ofImage source = greyImage(Samples(size_t(h), 159), 1, h), dst;
+    ofxOneBit engine;
+    engine.dither_atkinson(source, dst);
+    const uint8_t* out = dst.getPixels().getData();
+    EXPECT_EQ(Samples(out, out + 64), top);
+    EXPECT_EQ(std::count(out + 64, out + h, 255), h - 64);
+}

@@ -5,10 +5,11 @@
 // row first, because rounding in the tap windows is not symmetric.
 #include "ofResample.h"
 
+#include "ofSimd.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -98,6 +99,7 @@ void filterRowGroup(const unsigned char* src, ptrdiff_t srcStride, unsigned char
             for (int r = 0; r < R; ++r) d[r * dstStride] = toByte(acc[r]);
             continue;
         }
+#if OF_SIMD_SSE2
         __m128d lo[R], hi[R];
         for (int r = 0; r < R; ++r) lo[r] = hi[r] = _mm_setzero_pd();
         for (int i = 0; i < taps; ++i, p += C) {
@@ -114,6 +116,15 @@ void filterRowGroup(const unsigned char* src, ptrdiff_t srcStride, unsigned char
             _mm_storeu_pd(acc + 2, hi[r]);
             for (int k = 0; k < C; ++k) d[r * dstStride + k] = toByte(acc[k]);
         }
+#else
+        // The same products and sums, one channel at a time.
+        double acc[R][C] = {};
+        for (int i = 0; i < taps; ++i, p += C)
+            for (int r = 0; r < R; ++r)
+                for (int k = 0; k < C; ++k) acc[r][k] += w[i] * p[size_t(r) * n + size_t(k)];
+        for (int r = 0; r < R; ++r)
+            for (int k = 0; k < C; ++k) d[r * dstStride + k] = toByte(acc[r][k]);
+#endif
     }
 }
 

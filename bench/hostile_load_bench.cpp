@@ -1,0 +1,168 @@
+// Whole loads (decode and the four pipeline runs, as the Open button does)
+// of files that declare a large or costly picture inside the pixel bound,
+// each in a child process of its own so that "peak_MiB" is that load's peak
+// resident memory (the child's, start-up included). "loaded" is 1 when the
+// picture opened, 0 when the load was refused with its error line. The files
+// are made on first use in a folder under /tmp and kept there for later runs.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "hostile_pictures.h"
+#include "ofApp.h"
+
+namespace {
+
+bool writeBytes(const std::string& path, const hostile::Bytes& b) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(b.data(), 1, b.size(), f);
+    return std::fclose(f) == 0;
+}
+
+// A small baseline JPEG from FreeImage's own encoder.
+hostile::Bytes smallJpeg(int w, int h) {
+    FIBITMAP* dib = FreeImage_Allocate(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x) FreeImage_GetScanLine(dib, y)[x] = BYTE((x * 7 + y * 3) & 255);
+    FIMEMORY* mem = FreeImage_OpenMemory();
+    FreeImage_SaveToMemory(FIF_JPEG, dib, mem, 0);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(mem, &data, &size);
+    hostile::Bytes out(data, data + size);
+    FreeImage_CloseMemory(mem);
+    FreeImage_Unload(dib);
+    return out;
+}
+
+// A 1 x 1 24-bit BMP with a 124-byte header, its file grown to 1 GiB (a
+// sparse tail of zeros).
+bool writeTailedBmp(const std::string& path) {
+    hostile::Bytes b = {'B', 'M'};
+    hostile::le(b, 14 + 124 + 4, 4);
+    hostile::le(b, 0, 4);
+    hostile::le(b, 14 + 124, 4);
+    hostile::le(b, 124, 4);
+    hostile::le(b, 1, 4);
+    hostile::le(b, 1, 4);
+    hostile::le(b, 1, 2);
+    hostile::le(b, 24, 2);
+    b.resize(14 + 124, 0);
+    b.insert(b.end(), {10, 200, 90, 0});
+    return writeBytes(path, b) && truncate(path.c_str(), off_t(1) << 30) == 0;
+}
+
+struct Shape {
+    const char* name;
+    const char* extension;
+    std::function<bool(const std::string&)> write;
+    int loads;
+};
+
+std::string fileFor(const Shape& s) {
+    const std::string dir = "/tmp/monocrop-hostile-" + std::to_string(getuid());
+    mkdir(dir.c_str(), 0700);
+    const std::string path = dir + "/" + s.name + "." + s.extension;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 && !s.write(path)) return "";
+    return path;
+}
+
+struct Outcome {
+    double seconds;
+    int loaded;
+};
+
+// In the child: set up the application, then time the loads.
+[[noreturn]] void loadInChild(const std::string& path, int loads, int pipeOut) {
+    alarm(600);  // a stalled load ends the child, not the benchmark
+    ofSetLogSink([](ofLogLevel, const std::string&, const std::string&) {});
+    ofApp app;
+    app.setup();
+    ofFileDialogResult result;
+    result.filePath = path;
+    result.fileName = path.substr(path.rfind('/') + 1);
+    result.bSuccess = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < loads; ++i) app.processOpenFileSelection(result);
+    const Outcome o{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                    app.originalImage.isAllocated() ? 1 : 0};
+    (void)!write(pipeOut, &o, sizeof o);
+    _exit(0);
+}
+
+void runShape(benchmark::State& state, const Shape& shape) {
+    const std::string path = fileFor(shape);
+    if (path.empty()) {
+        state.SkipWithError("could not write the picture");
+        return;
+    }
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) loadInChild(path, shape.loads, fds[1]);
+        close(fds[1]);
+        Outcome o{0, -1};
+        const bool got = read(fds[0], &o, sizeof o) == ssize_t(sizeof o);
+        close(fds[0]);
+        int status = 0;
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        if (!got) {
+            state.SkipWithError("the load did not finish (killed, crashed or over ten minutes)");
+            return;
+        }
+        state.SetIterationTime(o.seconds);
+        state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["loaded"] = o.loaded;
+        struct stat st;
+        stat(path.c_str(), &st);
+        state.counters["file_KiB"] = double(st.st_size) / 1024.0;
+    }
+}
+
+const Shape kShapes[] = {
+    {"rle8-100000000x1", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(100000000, 1, 8, hostile::endAtOnce())); }, 1},
+    {"rle8-40000000x1", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(40000000, 1, 8, hostile::endAtOnce())); }, 1},
+    {"rle8-1x100000000", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(1, 100000000, 8, hostile::endAtOnce())); }, 1},
+    {"rle4-7x16777216", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(7, 16777216, 4, hostile::rle4Runs())); }, 1},
+    {"jpeg-64x48-100000-app0", "jpg", [](const std::string& p) { return writeBytes(p, hostile::withSegments(smallJpeg(64, 48), hostile::jfifSegment(), 100000)); }, 1},
+    {"jpeg-64x48-100000-app14", "jpg", [](const std::string& p) { return writeBytes(p, hostile::withSegments(smallJpeg(64, 48), hostile::adobeSegment(1), 100000)); }, 1},
+    {"png-8x8-inflates-4GiB", "png", [](const std::string& p) { return hostile::writePng(p, 8, 8, 8, 2, uint64_t(4) << 30); }, 1},
+    {"jpeg-progressive-65500x2049-256-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 3, 256)); }, 1},
+    {"jpeg-progressive-cmyk-65500x2049-256-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 4, 256)); }, 1},
+    {"png-rgba16-11585x11585", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 16, 6); }, 1},
+    {"bmp-1x1-v5-1GiB-tail", "bmp", writeTailedBmp, 1},
+    {"png-rgba8-11585x11585-twice", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 8, 6); }, 2},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    FreeImage_Initialise(FALSE);
+    for (const Shape& s : kShapes)
+        benchmark::RegisterBenchmark(("BM_HostileLoad/" + std::string(s.name)).c_str(),
+                                     [&s](benchmark::State& st) { runShape(st, s); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FreeImage_DeInitialise();
+    return 0;
+}
