@@ -145,6 +145,10 @@ const Shape kShapes[] = {
     {"png-8x8-inflates-4GiB", "png", [](const std::string& p) { return hostile::writePng(p, 8, 8, 8, 2, uint64_t(4) << 30); }, 1},
     {"jpeg-progressive-65500x2049-256-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 3, 256)); }, 1},
     {"jpeg-progressive-cmyk-65500x2049-256-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 4, 256)); }, 1},
+    // The costliest shapes that the bounds still let through.
+    {"rle8-128x1048576", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(128, 1 << 20, 8, hostile::endAtOnce())); }, 1},
+    {"jpeg-progressive-65500x2049-58-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 3, 58)); }, 1},
+    {"png-8x8-inflates-1MiB-past-its-rows", "png", [](const std::string& p) { return hostile::writePng(p, 8, 8, 8, 2, uint64_t(1) << 20); }, 1},
     {"png-rgba16-11585x11585", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 16, 6); }, 1},
     {"bmp-1x1-v5-1GiB-tail", "bmp", writeTailedBmp, 1},
     {"png-rgba8-11585x11585-twice", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 8, 6); }, 2},

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -115,12 +116,40 @@ void writeHexByte(std::ostream& out, unsigned char byte) {
 }
 
 // What the three method listeners do: select one box, set the method and
-// re-dither the current picture.
+// re-dither the current picture. Without the memory for that, the picture
+// is shown undithered.
 void selectDitherMethod(ofApp& app, int method) {
     app.ditherBayer.setWithoutEventNotifications(method == 0);
     app.ditherFloyd.setWithoutEventNotifications(method == 1);
     app.ditherAtkinson.setWithoutEventNotifications(method == 2);
     app.ditherMethod = method;
+    try {
+        runDitherStep(app.ditherEngine, app.greyImage, app.ditheredImage, app.ditherMethod);
+    } catch (const std::bad_alloc&) {
+        app.ditheredImage.clear();
+    }
+}
+
+void clearDerivedImages(ofApp& app) {
+    app.adjustedImage.clear();
+    app.greyImage.clear();
+    app.ditheredImage.clear();
+}
+
+// One run of the pipeline from the loaded picture, resized to w x h.
+void runPipeline(ofApp& app, int w, int h) {
+    // A clone of the picture resized by Scale, in one step: the clone is not
+    // copied first when it is resampled anyway.
+    app.adjustedImage.resizeFrom(app.originalImage, w, h);
+
+    adjustPixels(app.adjustedImage.getPixels(), app.imgContrast.get(), app.imgBrightness.get());
+    app.adjustedImage.update();
+
+    // The greyscale copy, converted straight from the adjusted pixels (the
+    // same samples as a clone converted in place, without the extra copy).
+    ofPixelsToGreyscale(app.adjustedImage.getPixels(), app.greyImage.getPixels());
+    app.greyImage.update();
+
     runDitherStep(app.ditherEngine, app.greyImage, app.ditheredImage, app.ditherMethod);
 }
 
@@ -289,13 +318,21 @@ void ofApp::processOpenFileSelection(ofFileDialogResult result) {
     const std::string ext = ofToUpper(file.getExtension(), "");
     if (ext != "JPG" && ext != "PNG" && ext != "BMP") return;
 
-    originalImage.load(result.getPath());
+    // The previous picture's images go before the new one is decoded (a
+    // failed load leaves them empty all the same): alive together, the two
+    // pictures could need twice the memory.
+    clearDerivedImages(*this);
+    const bool loaded = originalImage.load(result.getPath());
 
     imgContrast.set(1.0f);
     imgBrightness.set(0);
     imgScale.set(1.0f);
     imageOffset.set(0, 0, 0);
     updateImages();
+    // A picture that decoded but did not fit through the pipeline is refused
+    // as one that does not decode.
+    if (loaded && !originalImage.getPixels().isAllocated())
+        ofLogError("ofImage") << "loadImage(): couldn't load image from \"" << result.getPath() << "\"";
 }
 
 void ofApp::imgContrastChanged(float&) { updateImages(); }
@@ -307,26 +344,28 @@ void ofApp::updateImages() {
     if (!originalImage.getPixels().isAllocated()) {
         // No picture (never loaded, or the last load failed): nothing is
         // shown as if it were live; the prompt returns until the next load.
-        adjustedImage.clear();
-        greyImage.clear();
-        ditheredImage.clear();
+        clearDerivedImages(*this);
         return;
     }
-    // A clone of the picture resized by Scale, in one step: the clone is not
-    // copied first when it is resampled anyway.
     const int w = scaledSize(originalImage.getWidth(), imgScale.get());
     const int h = scaledSize(originalImage.getHeight(), imgScale.get());
-    adjustedImage.resizeFrom(originalImage, w, h);
-
-    adjustPixels(adjustedImage.getPixels(), imgContrast.get(), imgBrightness.get());
-    adjustedImage.update();
-
-    // The greyscale copy, converted straight from the adjusted pixels (the
-    // same samples as a clone converted in place, without the extra copy).
-    ofPixelsToGreyscale(adjustedImage.getPixels(), greyImage.getPixels());
-    greyImage.update();
-
-    runDitherStep(ditherEngine, greyImage, ditheredImage, ditherMethod);
+    const int ownW = int(originalImage.getWidth()), ownH = int(originalImage.getHeight());
+    try {
+        runPipeline(*this, w, h);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: as with a resize the toolkit refuses, the run goes
+        // on at the picture's own size, in the memory the images held...
+        clearDerivedImages(*this);
+        if (w != ownW || h != ownH) ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
+        try {
+            runPipeline(*this, ownW, ownH);
+        } catch (const std::bad_alloc&) {
+            // ... and a picture that does not fit even so is dropped, as
+            // after a failed load.
+            originalImage.clear();
+            clearDerivedImages(*this);
+        }
+    }
 }
 
 //--------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include "ofImageCodec.h"
 #include "ofLog.h"
 
+// The old picture goes first: a failed load leaves the image empty anyway,
+// and the two pictures alive together could need twice the memory.
 template <class T> bool ofImage_<T>::load(const std::string& path) {
+    clear();
     ofPixels_<T> decoded;
     if (!ofDecodeImageFile(path, decoded)) {
         ofLogError("ofImage") << "loadImage(): couldn't load image from \"" << path << "\"";

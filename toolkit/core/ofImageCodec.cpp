@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -42,23 +43,33 @@ Memory openMemory(const unsigned char* data, size_t size) {
     return Memory(FreeImage_OpenMemory(const_cast<BYTE*>(data), DWORD(size)));
 }
 
-// Reads a regular file whole. O_NONBLOCK keeps a FIFO named like a picture
-// from blocking the open; the type test then refuses it.
+// Reads a regular file: whole, or for an uncompressed BMP only as far as its
+// header declares rows (a tail past them is never read by the library).
+// O_NONBLOCK keeps a FIFO named like a picture from blocking the open; the
+// type test then refuses it.
 bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
               uint64_t(st.st_size) <= ofMaxImageFileBytes;
-    if (ok) {
-        bytes.resize(size_t(st.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+    size_t got = 0;
+    auto readUpTo = [&](size_t want) {
+        bytes.resize(want);
+        while (got < want) {
+            const ssize_t r = ::read(fd, bytes.data() + got, want - got);
             if (r <= 0) break;
             got += size_t(r);
         }
-        ok = got == bytes.size();
+        return got == want;
+    };
+    if (ok) {
+        constexpr size_t kHead = 4096;  // enough for any header the bound is read from
+        const size_t size = size_t(st.st_size);
+        ok = readUpTo(std::min(size, kHead));
+        const uint64_t declared = ok ? ofBmpDeclaredBytes(bytes.data(), bytes.size()) : 0;
+        const size_t want = declared > 0 && declared < size ? std::max(size_t(declared), got) : size;
+        if (ok && want > got) ok = readUpTo(want);
     }
     ::close(fd);
     return ok;
@@ -115,43 +126,40 @@ bool copyOut(FIBITMAP* dib, size_t channels, ofPixels& out) {
 // The channel rule: 8-bit grey gives 1 channel; 32-bit pixels, 16-bit RGBA
 // and palettes (or grey below 8 bits) with a transparent entry give 4;
 // everything else becomes 8-bit RGB. PNG's 16-bit types keep their high bytes.
-bool toPixels(FIBITMAP* dib, ofPixels& out) {
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
-    const unsigned bpp = FreeImage_GetBPP(dib);
+// A converted bitmap replaces the decoded one before the samples are copied
+// out, so that no more than two forms of the picture are alive at once.
+bool toPixels(Bitmap dib, ofPixels& out) {
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
+    const unsigned bpp = FreeImage_GetBPP(dib.get());
+    auto convertedOut = [&](FIBITMAP* converted, size_t channels) {
+        dib.reset(converted);
+        return dib && copyOut(dib.get(), channels ? channels : FreeImage_GetBPP(dib.get()) / 8, out);
+    };
     if (type == FIT_BITMAP) {
-        if (bpp == 32) return copyOut(dib, 4, out);
-        if (bpp == 24) return copyOut(dib, 3, out);
+        if (bpp == 32) return copyOut(dib.get(), 4, out);
+        if (bpp == 24) return copyOut(dib.get(), 3, out);
         if (bpp == 8) {  // the colour type of 8 bits tells a grey ramp from a palette
-            const FREE_IMAGE_COLOR_TYPE colour = FreeImage_GetColorType(dib);
-            if (colour == FIC_MINISBLACK || colour == FIC_MINISWHITE) return copyOut(dib, 1, out);
+            const FREE_IMAGE_COLOR_TYPE colour = FreeImage_GetColorType(dib.get());
+            if (colour == FIC_MINISBLACK || colour == FIC_MINISWHITE) return copyOut(dib.get(), 1, out);
         }
-        if (bpp <= 8) {  // palettes, and grey below 8 bits
-            Bitmap c(FreeImage_IsTransparent(dib) ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib));
-            return c && copyOut(c.get(), FreeImage_GetBPP(c.get()) / 8, out);
-        }
-        Bitmap c(FreeImage_ConvertTo24Bits(dib));  // 16-bit 555 or 565
-        return c && copyOut(c.get(), 3, out);
+        if (bpp <= 8)  // palettes, and grey below 8 bits
+            return convertedOut(FreeImage_IsTransparent(dib.get()) ? FreeImage_ConvertTo32Bits(dib.get())
+                                                                   : FreeImage_ConvertTo24Bits(dib.get()), 0);
+        return convertedOut(FreeImage_ConvertTo24Bits(dib.get()), 3);  // 16-bit 555 or 565
     }
-    if (type == FIT_RGBA16) {
-        Bitmap c(FreeImage_ConvertTo32Bits(dib));  // the high byte of each sample
-        return c && copyOut(c.get(), 4, out);
-    }
-    if (type == FIT_RGB16) {
-        Bitmap c(FreeImage_ConvertTo24Bits(dib));
-        return c && copyOut(c.get(), 3, out);
-    }
+    if (type == FIT_RGBA16) return convertedOut(FreeImage_ConvertTo32Bits(dib.get()), 4);  // the high byte of each sample
+    if (type == FIT_RGB16) return convertedOut(FreeImage_ConvertTo24Bits(dib.get()), 3);
     if (type != FIT_UINT16) return false;
     // 16-bit grey: the high byte of each sample, widened to RGB.
-    Bitmap grey(FreeImage_ConvertTo8Bits(dib));
-    if (!grey) return false;
-    Bitmap c(FreeImage_ConvertTo24Bits(grey.get()));
-    return c && copyOut(c.get(), 3, out);
+    dib.reset(FreeImage_ConvertTo8Bits(dib.get()));
+    if (!dib) return false;
+    return convertedOut(FreeImage_ConvertTo24Bits(dib.get()), 3);
 }
 
-}  // namespace
-
-bool ofDecodeImageMemory(const unsigned char* data, size_t size, const std::string& nameHint, ofPixels& out,
-                         uint64_t maxPixels) {
+// Decodes data; `owned`, when given, holds those bytes and is emptied as soon
+// as the library has decoded them, before the samples are converted.
+bool decodeBytes(const unsigned char* data, size_t size, const std::string& nameHint, ofPixels& out,
+                 uint64_t maxPixels, std::vector<unsigned char>* owned) {
     if (data == nullptr || size == 0 || size > ofMaxImageFileBytes) return false;
     useFreeImage();
     try {
@@ -172,18 +180,31 @@ bool ofDecodeImageMemory(const unsigned char* data, size_t size, const std::stri
             data = rewritten.data();
             size = rewritten.size();
         }
-        Memory mem = openMemory(data, size);
-        if (!mem) return false;
-        Bitmap dib(FreeImage_LoadFromMemory(fif, mem.get(), 0));
+        Bitmap dib;
+        {
+            Memory mem = openMemory(data, size);
+            if (!mem) return false;
+            dib.reset(FreeImage_LoadFromMemory(fif, mem.get(), 0));
+        }
+        std::vector<unsigned char>().swap(rewritten);
+        if (owned) std::vector<unsigned char>().swap(*owned);
         if (!dib || !FreeImage_HasPixels(dib.get())) return false;
-        if (uint64_t(FreeImage_GetWidth(dib.get())) * FreeImage_GetHeight(dib.get()) > maxPixels) return false;
+        const uint64_t w = FreeImage_GetWidth(dib.get()), h = FreeImage_GetHeight(dib.get());
+        if (w * h > maxPixels || h > ofMaxImageRows) return false;
         ofPixels decoded;
-        if (!toPixels(dib.get(), decoded)) return false;
+        if (!toPixels(std::move(dib), decoded)) return false;
         out.swap(decoded);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+}  // namespace
+
+bool ofDecodeImageMemory(const unsigned char* data, size_t size, const std::string& nameHint, ofPixels& out,
+                         uint64_t maxPixels) {
+    return decodeBytes(data, size, nameHint, out, maxPixels, nullptr);
 }
 
 bool ofDecodeImageFile(const std::string& path, ofPixels& out) {
@@ -193,7 +214,7 @@ bool ofDecodeImageFile(const std::string& path, ofPixels& out) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return ofDecodeImageMemory(bytes.data(), bytes.size(), path, out);
+    return decodeBytes(bytes.data(), bytes.size(), path, out, ofMaxImagePixels, &bytes);
 }
 
 bool ofRescalePixels(const ofPixels& in, ofPixels& out, int width, int height) {

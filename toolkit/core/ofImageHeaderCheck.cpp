@@ -1,6 +1,10 @@
 #include "ofImageHeaderCheck.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -28,7 +32,8 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
     std::vector<std::pair<size_t, size_t>> dropped;  // [begin, end) of metadata segments
     size_t pos = 2;
-    int scans = 0;
+    int scans = 0, appSegments = 0;
+    uint64_t framePixels = 0, scanPixels = 0;
     for (;;) {
         // Stray bytes before a marker and fill bytes are skipped, as the decoder does.
         while (pos < n && d[pos] != 0xFF) ++pos;
@@ -49,15 +54,21 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
             if (components != 1 && components != 3 && components != 4) return false;
             if (len != 8 + 3 * components) return false;
             const uint64_t height = be16(d + pos + 3), width = be16(d + pos + 5);
-            if (width * height > maxPixels) return false;
+            framePixels = width * height;
+            if (framePixels > maxPixels) return false;
         } else if (isMetadata(m)) {
             dropped.emplace_back(markerStart, pos + len);
+        } else if ((m == 0xE0 || m == 0xEE) && ++appSegments > ofMaxJpegAppSegments) {
+            return false;
         }
+        const unsigned scanComponents = m == 0xDA && len > 2 ? d[pos + 2] : 0;
         pos += len;
         if (m != 0xDA) continue;
         // A scan: entropy-coded data up to the next marker other than a
         // stuffed zero, a restart marker or a fill byte.
         if (++scans > ofMaxJpegScans) return false;
+        scanPixels += scanComponents * framePixels;
+        if (scanPixels > ofMaxJpegScanPixels) return false;
         for (;;) {
             const void* ff = pos < n ? std::memchr(d + pos, 0xFF, n - pos) : nullptr;
             if (!ff) return false;
@@ -84,20 +95,78 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
 }
 
 // --- PNG ----------------------------------------------------------------------
-// The IHDR chunk first, then whole chunks up to IEND.
+// The bytes the rows take once inflated: a filter byte and the packed samples
+// for each row, of each of the seven reduced pictures when interlaced. 0 for
+// a colour type and depth the library refuses anyway.
+uint64_t pngRowBytes(uint64_t w, uint64_t h, unsigned depth, unsigned colourType, bool interlaced) {
+    const unsigned channels = colourType == 0 ? 1 : colourType == 2 ? 3 : colourType == 3 ? 1 : colourType == 4 ? 2
+                            : colourType == 6 ? 4 : 0;
+    if (channels == 0 || depth == 0 || depth > 16) return 0;
+    const uint64_t bits = uint64_t(channels) * depth;
+    auto rows = [&](uint64_t pw, uint64_t ph) { return pw && ph ? ph * (1 + (pw * bits + 7) / 8) : 0; };
+    if (!interlaced) return rows(w, h);
+    static const unsigned x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const unsigned dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    uint64_t total = 0;
+    for (int p = 0; p < 7; ++p)
+        total += rows(w > x0[p] ? (w - x0[p] + dx[p] - 1) / dx[p] : 0, h > y0[p] ? (h - y0[p] + dy[p] - 1) / dy[p] : 0);
+    return total;
+}
+
+// Inflates the image data as it comes, into a scratch buffer, only to count
+// it; stops as soon as the count passes the limit.
+class InflatedCount {
+public:
+    explicit InflatedCount(uint64_t limit) : limit_(limit) { ok_ = inflateInit(&z_) == Z_OK; }
+    ~InflatedCount() {
+        if (ok_) inflateEnd(&z_);
+    }
+    // False once the data inflates past the limit. A broken stream or its
+    // end stops the count; the library deals with those itself.
+    bool add(const unsigned char* data, size_t n) {
+        while (ok_ && n > 0) {
+            const uInt part = uInt(n < (size_t(1) << 30) ? n : size_t(1) << 30);
+            z_.next_in = const_cast<unsigned char*>(data);
+            z_.avail_in = part;
+            while (ok_ && z_.avail_in > 0) {
+                z_.next_out = scratch_;
+                z_.avail_out = sizeof scratch_;
+                const int r = inflate(&z_, Z_NO_FLUSH);
+                if (z_.total_out > limit_) return false;
+                if (r != Z_OK) ok_ = false;
+            }
+            data += part;
+            n -= part;
+        }
+        return true;
+    }
+
+private:
+    z_stream z_{};
+    bool ok_ = false;
+    uint64_t limit_;
+    unsigned char scratch_[1 << 16];
+};
+
+// The IHDR chunk first, then whole chunks up to IEND; the image data may not
+// inflate much past the rows.
 bool checkPng(const unsigned char* d, size_t n, uint64_t maxPixels) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n < 8 + 25 || std::memcmp(d, signature, 8) != 0) return false;
     if (be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
     const uint64_t width = be32(d + 16), height = be32(d + 20);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
-    if (width * height > maxPixels) return false;
+    if (width * height > maxPixels || height > ofMaxImageRows) return false;
+    const uint64_t rowBytes = pngRowBytes(width, height, d[24], d[25], d[28] != 0);
+    auto counter = std::make_unique<InflatedCount>(rowBytes + ofMaxPngSurplusBytes);
     size_t pos = 8;
     for (;;) {
         if (n - pos < 12) return false;  // cut short: no IEND
         const uint64_t len = be32(d + pos);
         if (len > 0x7FFFFFFF || n - pos - 12 < len) return false;
         const bool end = std::memcmp(d + pos + 4, "IEND", 4) == 0;
+        if (rowBytes && std::memcmp(d + pos + 4, "IDAT", 4) == 0 && !counter->add(d + pos + 8, size_t(len)))
+            return false;
         pos += size_t(len) + 12;
         if (end) return true;
     }
@@ -108,8 +177,10 @@ bool checkPng(const unsigned char* d, size_t n, uint64_t maxPixels) {
 // code and refuses any run that would land outside the w x h picture. The
 // library refuses a stream whose end-of-line (or move) code steps past the
 // last row, as encoders commonly write it (FreeImage's own writer among
-// them); `pastLastRow` gets the offset of that code byte, or 0.
-bool checkRle(const unsigned char* d, size_t n, size_t pos, uint64_t w, uint64_t h, bool nibbles, size_t& pastLastRow) {
+// them); `pastLastRow` gets the offset of that code byte, or 0, and `end`
+// the offset just past the end-of-bitmap code.
+bool checkRle(const unsigned char* d, size_t n, size_t pos, uint64_t w, uint64_t h, bool nibbles, size_t& pastLastRow,
+              size_t& end) {
     // An RLE4 run of an odd-width row may cover the row's last padding nibble.
     const uint64_t rowEnd = w + (nibbles ? 1 : 0);
     uint64_t x = 0, y = 0;
@@ -124,6 +195,7 @@ bool checkRle(const unsigned char* d, size_t n, size_t pos, uint64_t w, uint64_t
             x = 0;
             if (++y == h) pastLastRow = pos - 1;
         } else if (code == 1) {  // end of bitmap
+            end = pos;
             return true;
         } else if (code == 2) {  // move right and up
             if (n - pos < 2) return false;
@@ -174,7 +246,7 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
     }
     const bool topDown = height < 0;
     const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(topDown ? -height : height);
-    if (w == 0 || h == 0 || w * h > maxPixels) return false;
+    if (w == 0 || h == 0 || w * h > maxPixels || h > ofMaxImageRows) return false;
 
     // Pixel formats the decoder reads: uncompressed 1 to 32 bits, RLE8, RLE4 and bit fields.
     const bool formatOk = (compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) ||
@@ -196,17 +268,18 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
     const uint64_t paletteBytes = colours * (os2 ? 3 : 4);
     if (dataOffset < paletteStart + paletteBytes || dataOffset > n) return false;
 
-    size_t pastLastRow = 0;
+    size_t pastLastRow = 0, end = n;  // end: where the library stops reading
     if (compression == 1 || compression == 2) {
-        if (!checkRle(d, n, size_t(dataOffset), w, h, compression == 2, pastLastRow)) return false;
+        if (!checkRle(d, n, size_t(dataOffset), w, h, compression == 2, pastLastRow, end)) return false;
     } else {
         // Whole rows, though the last row's padding may be missing.
         const uint64_t stride = (w * bpp + 31) / 32 * 4;
         if (n - dataOffset < stride * (h - 1) + (w * bpp + 7) / 8) return false;  // cut short
+        end = size_t(std::min<uint64_t>(n, dataOffset + stride * h));
     }
     if (os2 || headerSize == 40) {
         if (pastLastRow) {  // the code that steps past the last row becomes end-of-bitmap
-            rewritten.assign(d, d + n);
+            rewritten.assign(d, d + end);
             rewritten[pastLastRow] = 1;
         }
         return true;
@@ -219,7 +292,7 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
         newCompression = 0;  // the plain 32-bit layout; the fourth byte stays the alpha sample
     const size_t newMaskBytes = newCompression == 3 ? 12 : 0;
     const size_t newOffset = 14 + 40 + newMaskBytes + size_t(paletteBytes);
-    const size_t pixelBytes = n - size_t(dataOffset);
+    const size_t pixelBytes = end - size_t(dataOffset);  // a tail past the pixels is not copied
     rewritten.assign(newOffset + pixelBytes, 0);
     unsigned char* r = rewritten.data();
     r[0] = 'B';
@@ -282,6 +355,18 @@ bool checkGif(const unsigned char* d, size_t n, uint64_t maxPixels) {
 }
 
 }  // namespace
+
+uint64_t ofBmpDeclaredBytes(const unsigned char* d, size_t n) {
+    if (n < 14 + 40 || d[0] != 'B' || d[1] != 'M') return 0;
+    const uint32_t headerSize = le32(d + 14);
+    const uint32_t compression = le32(d + 14 + 16);
+    if (headerSize < 40 || (compression != 0 && compression != 3)) return 0;  // OS/2, or run-length
+    const int64_t width = int32_t(le32(d + 18)), height = int32_t(le32(d + 22));
+    const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(height < 0 ? -height : height);
+    const uint64_t stride = (w * le16(d + 28) + 31) / 32 * 4;
+    if (w == 0 || h == 0 || stride == 0 || h > ofMaxImageRows || w > (uint64_t(1) << 32)) return 0;
+    return le32(d + 10) + stride * h;
+}
 
 bool ofCheckPictureBytes(ofPictureKind kind, const unsigned char* data, size_t size, uint64_t maxPixels,
                          std::vector<unsigned char>& rewritten) {

@@ -45,7 +45,9 @@ template <class T> ofPixels_<T>& ofPixels_<T>::operator=(const ofPixels_& other)
 
 template <class T> void ofPixels_<T>::allocate(size_t width, size_t height, size_t channels) {
     if (data_ && width == width_ && height == height_ && channels == channels_) return;
-    data_.reset();  // the old buffer goes before the new one is made
+    // The old buffer goes before the new one is made; should that fail, the
+    // pixels are left empty rather than claiming the old size.
+    clear();
     data_ = ofNewSampleBuffer(width * height * channels * sizeof(T));
     width_ = width;
     height_ = height;
