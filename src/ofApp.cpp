@@ -354,9 +354,13 @@ void ofApp::updateImages() {
         runPipeline(*this, w, h);
     } catch (const std::bad_alloc&) {
         // Out of memory: as with a resize the toolkit refuses, the run goes
-        // on at the picture's own size, in the memory the images held...
+        // on at the picture's own size, in the memory the images held. A
+        // resize that failed has said so; one that went through is refused
+        // here, as the later steps found no room for its size.
+        const bool resized = (w != ownW || h != ownH) && adjustedImage.getWidth() == float(w) &&
+                             adjustedImage.getHeight() == float(h);
         clearDerivedImages(*this);
-        if (w != ownW || h != ownH) ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
+        if (resized) ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
         try {
             runPipeline(*this, ownW, ownH);
         } catch (const std::bad_alloc&) {

@@ -91,8 +91,9 @@ template <class T> void ofImage_<T>::resizeFrom(const ofImage_& source, int w, i
         return;
     }
     if (!ofRescalePixels(in, pixels_, w, h)) {
-        clone(source);
+        // Said first: the copy of the source can itself run out of memory.
         ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
+        clone(source);
         return;
     }
     texture_.markStale();

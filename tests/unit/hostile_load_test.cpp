@@ -1,0 +1,245 @@
+// Files that declare a costly picture inside the pixel bound, each with the
+// verdict the header checks must give, and loads and resizes that run out of
+// memory part way (an allocation made to fail on demand).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "app_fixture.h"
+#include "hostile_pictures.h"
+#include "ofImageCodec.h"
+#include "ofImageHeaderCheck.h"
+#include "picture_bytes.h"
+
+// --- allocations that fail on demand --------------------------------------------
+namespace {
+// Only buffers of picture size count; the small ones (strings, log lines) never fail.
+constexpr size_t kLarge = 16 * 1024;
+std::atomic<long> failFrom{-1}, largeSeen{0};
+std::atomic<bool> failOnce{false};
+
+bool failsNow() {
+    const long from = failFrom.load();
+    if (from < 0) return false;
+    const long n = largeSeen++;
+    return failOnce ? n == from : n >= from;
+}
+}  // namespace
+
+// The replacements pair malloc with free, as replacements may.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(size_t size) {
+    if (size >= kLarge && failsNow()) throw std::bad_alloc();
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// While alive, the n-th picture-sized allocation (from 0) throws
+// std::bad_alloc: that one only, or (memory gone) every one from it on.
+struct FailingAllocation {
+    FailingAllocation(long n, bool once) {
+        largeSeen = 0;
+        failOnce = once;
+        failFrom = n;
+    }
+    ~FailingAllocation() { failFrom = -1; }
+    bool fired() const { return largeSeen.load() > failFrom.load(); }
+};
+
+using hostile::Bytes;
+
+Bytes readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes png(uint32_t w, uint32_t h, uint64_t surplus) {
+    pictures::TempDir dir;
+    const std::string path = (dir.path / "p.png").string();
+    hostile::writePng(path, w, h, 8, 2, surplus);
+    return readAll(path);
+}
+
+Bytes smallJpeg() { return pictures::encode(pictures::rgbBitmap(false), FIF_JPEG); }
+
+bool accepted(ofPictureKind kind, const Bytes& b) {
+    std::vector<unsigned char> rewritten;
+    return ofCheckPictureBytes(kind, b.data(), b.size(), ofMaxImagePixels, rewritten);
+}
+
+std::vector<unsigned char> samples(const ofPixels& p) { return {p.getData(), p.getData() + p.size()}; }
+
+}  // namespace
+
+TEST(HostilePictures, HeaderVerdicts) {
+    using hostile::rleBmp;
+    const Bytes jfif = hostile::jfifSegment(), adobe = hostile::adobeSegment(1);
+    const Bytes exif = {0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0};
+    struct Case {
+        const char* name;
+        ofPictureKind kind;
+        Bytes bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"RLE8 100,000,000 x 1", ofPictureKind::Bmp, rleBmp(100000000, 1, 8, hostile::endAtOnce()), true},
+        {"RLE8 1 x 2^20 rows", ofPictureKind::Bmp, rleBmp(1, 1 << 20, 8, hostile::endAtOnce()), true},
+        {"RLE8 1 x 2^20 + 1 rows", ofPictureKind::Bmp, rleBmp(1, (1 << 20) + 1, 8, hostile::endAtOnce()), false},
+        {"RLE8 1 x 100,000,000", ofPictureKind::Bmp, rleBmp(1, 100000000, 8, hostile::endAtOnce()), false},
+        {"RLE4 7 x 16,777,216", ofPictureKind::Bmp, rleBmp(7, 16777216, 4, hostile::rle4Runs()), false},
+        {"JPEG, 64 APP0", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), jfif, 63), true},
+        {"JPEG, 65 APP0", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), jfif, 64), false},
+        {"JPEG, 100,000 APP0", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), jfif, 100000), false},
+        {"JPEG, 65 APP14", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), adobe, 64), false},
+        {"JPEG, 1,000 APP1 (dropped)", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), exif, 1000), true},
+        {"JPEG 65500 x 2049, 64 scan passes", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 3, 60), true},
+        {"JPEG 65500 x 2049, 65 scan passes", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 3, 61), false},
+        {"JPEG 65500 x 2049, 256 scans", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 3, 256), false},
+        {"CMYK JPEG 65500 x 2049, 256 scans", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 4, 256), false},
+        {"JPEG 64 x 64, 256 scans", ofPictureKind::Jpeg, hostile::progressiveJpeg(64, 64, 3, 256), true},
+        {"PNG 8 x 8, 1 MiB past its rows", ofPictureKind::Png, png(8, 8, 1 << 20), true},
+        {"PNG 8 x 8, 1 MiB + 1 past its rows", ofPictureKind::Png, png(8, 8, (1 << 20) + 1), false},
+        {"PNG 8 x 8, 64 MiB past its rows", ofPictureKind::Png, png(8, 8, 64 << 20), false},
+        {"PNG 1 x 2^20 + 1 rows", ofPictureKind::Png, pictures::pngHeaderOnly(1, (1 << 20) + 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(accepted(c.kind, c.bytes), c.accepted);
+    }
+}
+
+// What the bounds let through decodes as before: the APP segments and the
+// data up to the bound change no pixel.
+TEST(HostilePictures, AcceptedShapesDecodeAsTheirPlainForms) {
+    const Bytes plainJpeg = smallJpeg();
+    ofPixels plain, flooded;
+    ASSERT_TRUE(ofDecodeImageMemory(plainJpeg.data(), plainJpeg.size(), "a.jpg", plain));
+    for (const Bytes& segment : {hostile::jfifSegment(), hostile::adobeSegment(1)}) {
+        const Bytes b = hostile::withSegments(plainJpeg, segment, 63);
+        ASSERT_TRUE(ofDecodeImageMemory(b.data(), b.size(), "a.jpg", flooded));
+        EXPECT_EQ(samples(flooded), samples(plain));
+    }
+    const Bytes exact = png(8, 8, 0), padded = png(8, 8, 1 << 20);
+    ofPixels a, b;
+    ASSERT_TRUE(ofDecodeImageMemory(exact.data(), exact.size(), "a.png", a));
+    ASSERT_TRUE(ofDecodeImageMemory(padded.data(), padded.size(), "a.png", b));
+    EXPECT_EQ(samples(a), samples(b));
+}
+
+// A BMP's bytes past its pixel rows are neither read nor copied: a V5 header
+// over one pixel and a 64 MiB tail (sparse) reads as its 4 bytes of pixels.
+TEST(HostilePictures, BmpTailIsNotReadNorCopied) {
+    pictures::Bmp v5;
+    v5.headerSize = 124;
+    v5.width = v5.height = 1;
+    v5.pixels = {30, 20, 10, 0};
+    const Bytes file = v5.bytes();
+    EXPECT_EQ(ofBmpDeclaredBytes(file.data(), file.size()), file.size());
+    Bytes tailed = file;
+    tailed.resize(file.size() + (1 << 20), 0);
+    std::vector<unsigned char> rewritten;
+    ASSERT_TRUE(ofCheckPictureBytes(ofPictureKind::Bmp, tailed.data(), tailed.size(), ofMaxImagePixels, rewritten));
+    EXPECT_EQ(rewritten.size(), size_t(14 + 40 + 4));
+
+    pictures::TempDir dir;
+    const std::string path = dir.write("tail.bmp", file);
+    ASSERT_EQ(truncate(path.c_str(), off_t(64) << 20), 0);
+    ofPixels px;
+    ASSERT_TRUE(ofDecodeImageFile(path, px));
+    EXPECT_EQ(samples(px), (std::vector<unsigned char>{10, 20, 30}));
+}
+
+// Every picture-sized allocation of a load, made to fail in turn (alone, or
+// with all after it): the load is then refused with its error line and
+// leaves no images, or the picture opens whole; nothing escapes.
+TEST_F(AppTest, LoadOutOfMemoryAnywhereIsRefusedOrWhole) {
+    pictures::TempDir dir;
+    const std::string path = (dir.path / "p.png").string();
+    ASSERT_TRUE(hostile::writePng(path, 400, 300, 8, 2));
+    ofFileDialogResult result;
+    result.filePath = path;
+    result.bSuccess = true;
+    const std::string refused = "ofImage: loadImage(): couldn't load image from \"" + path + "\"";
+    for (bool once : {true, false}) {
+        int refusals = 0;
+        for (long k = 0;; ++k) {
+            ASSERT_LT(k, 100);
+            SCOPED_TRACE(testing::Message() << (once ? "only allocation " : "allocations from ") << k);
+            logLines.clear();
+            bool fired;
+            {
+                FailingAllocation fail(k, once);
+                ASSERT_NO_THROW(app->processOpenFileSelection(result));
+                fired = fail.fired();
+            }
+            if (app->originalImage.isAllocated()) {
+                EXPECT_TRUE(logLines.empty());
+                EXPECT_EQ(app->adjustedImage.getPixels().size(), 400u * 300u * 3u);
+                EXPECT_EQ(app->greyImage.getPixels().size(), 400u * 300u);
+                EXPECT_EQ(app->ditheredImage.getPixels().size(), 400u * 300u);
+            } else {
+                ++refusals;
+                EXPECT_EQ(logLines, std::vector<std::string>{refused});
+                EXPECT_FALSE(app->adjustedImage.isAllocated());
+                EXPECT_FALSE(app->greyImage.isAllocated());
+                EXPECT_FALSE(app->ditheredImage.isAllocated());
+            }
+            if (!fired) break;
+        }
+        EXPECT_GT(refusals, 0);
+    }
+}
+
+// The same for a resize by Scale: refused with its line, the run going on
+// at the picture's own size, or (no memory even for that) the picture
+// dropped as after a failed load; else whole. The dither step on its own
+// leaves the picture undithered.
+TEST_F(AppTest, ResizeOutOfMemoryIsRefusedWithItsLine) {
+    const std::vector<std::string> refused = {"ofImage: putBmpIntoPixels(): unable to set ofPixels from FIBITMAP"};
+    for (bool once : {true, false}) {
+        int refusals = 0;
+        for (long k = 0;; ++k) {
+            ASSERT_LT(k, 100);
+            SCOPED_TRACE(testing::Message() << (once ? "only allocation " : "allocations from ") << k);
+            loadUniform(400, 300, 100);
+            logLines.clear();
+            bool fired;
+            {
+                FailingAllocation fail(k, once);
+                ASSERT_NO_THROW(app->imgScale.set(2.0f));
+                fired = fail.fired();
+            }
+            if (app->adjustedImage.getWidth() == 800.0f) {
+                EXPECT_TRUE(logLines.empty());
+                EXPECT_EQ(app->ditheredImage.getPixels().size(), 800u * 600u);
+            } else {
+                ++refusals;
+                EXPECT_EQ(logLines, refused);
+                const size_t own = once ? 400u * 300u : 0u;
+                EXPECT_EQ(app->originalImage.getPixels().size(), own);
+                EXPECT_EQ(app->adjustedImage.getPixels().size(), own);
+                EXPECT_EQ(app->ditheredImage.getPixels().size(), own);
+            }
+            if (!fired) break;
+        }
+        EXPECT_GT(refusals, 0);
+    }
+    loadUniform(400, 300, 100);
+    {
+        FailingAllocation fail(0, false);
+        ASSERT_NO_THROW(app->ditherFloyd.set(true));
+    }
+    EXPECT_TRUE(app->greyImage.isAllocated());
+    EXPECT_FALSE(app->ditheredImage.isAllocated());
+}
