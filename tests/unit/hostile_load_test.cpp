@@ -34,14 +34,26 @@ bool failsNow() {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-void* operator new(size_t size) {
-    if (size >= kLarge && failsNow()) throw std::bad_alloc();
-    void* p = std::malloc(size ? size : 1);
+// Every form is replaced, so that whatever new gave, delete takes back (the
+// image library uses the nothrow ones).
+namespace {
+void* allocate(size_t size) noexcept { return size >= kLarge && failsNow() ? nullptr : std::malloc(size ? size : 1); }
+void* allocateOrThrow(size_t size) {
+    void* p = allocate(size);
     if (!p) throw std::bad_alloc();
     return p;
 }
+}  // namespace
+void* operator new(size_t size) { return allocateOrThrow(size); }
+void* operator new[](size_t size) { return allocateOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

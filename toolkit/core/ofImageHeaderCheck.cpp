@@ -117,9 +117,9 @@ uint64_t pngRowBytes(uint64_t w, uint64_t h, unsigned depth, unsigned colourType
 // it; stops as soon as the count passes the limit.
 class InflatedCount {
 public:
-    explicit InflatedCount(uint64_t limit) : limit_(limit) { ok_ = inflateInit(&z_) == Z_OK; }
+    explicit InflatedCount(uint64_t limit) : limit_(limit) { ok_ = initialised_ = inflateInit(&z_) == Z_OK; }
     ~InflatedCount() {
-        if (ok_) inflateEnd(&z_);
+        if (initialised_) inflateEnd(&z_);
     }
     // False once the data inflates past the limit. A broken stream or its
     // end stops the count; the library deals with those itself.
@@ -143,7 +143,7 @@ public:
 
 private:
     z_stream z_{};
-    bool ok_ = false;
+    bool initialised_ = false, ok_ = false;  // ok_: still counting
     uint64_t limit_;
     unsigned char scratch_[1 << 16];
 };
