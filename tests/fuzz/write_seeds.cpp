@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "hostile_pictures.h"
 #include "picture_bytes.h"
 
 using namespace pictures;
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
         {"grey.jpg", encode(greyBitmap(), FIF_JPEG)},
         {"rgb.jpg", encode(rgbBitmap(false), FIF_JPEG)},
         {"progressive.jpg", encode(rgbBitmap(false), FIF_JPEG, JPEG_PROGRESSIVE)},
+        // The small ones among the hostile shapes of the load benchmark.
+        {"rle8-100000000x1.bmp", hostile::rleBmp(100000000, 1, 8, hostile::endAtOnce())},
+        {"rle4-7x16777216.bmp", hostile::rleBmp(7, 16777216, 4, hostile::rle4Runs())},
+        {"jpeg-65-app0.jpg", hostile::withSegments(encode(rgbBitmap(false), FIF_JPEG), hostile::jfifSegment(), 64)},
+        {"progressive-65500x2049-256-scans.jpg", hostile::progressiveJpeg(65500, 2049, 3, 256)},
+        {"progressive-64x64-256-scans.jpg", hostile::progressiveJpeg(64, 64, 3, 256)},
     };
     const std::filesystem::path out(argv[1]);
     std::error_code ec;
@@ -56,5 +63,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // A PNG whose data inflates a little past its rows, and one past the bound.
+    for (const auto& [name, surplus] : {std::pair<const char*, uint64_t>{"png-8x8-surplus.png", 4096},
+                                        {"png-8x8-surplus-past-bound.png", (1 << 20) + 1}})
+        if (!hostile::writePng((out / name).string(), 8, 8, 8, 2, surplus)) {
+            std::fprintf(stderr, "cannot write %s\n", name);
+            return 1;
+        }
     return 0;
 }

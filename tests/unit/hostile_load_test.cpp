@@ -14,6 +14,7 @@
 #include "ofImageCodec.h"
 #include "ofImageHeaderCheck.h"
 #include "picture_bytes.h"
+#include "test_support.h"
 
 // --- allocations that fail on demand --------------------------------------------
 namespace {
@@ -77,7 +78,7 @@ Bytes readAll(const std::string& path) {
 }
 
 Bytes png(uint32_t w, uint32_t h, uint64_t surplus) {
-    pictures::TempDir dir;
+    TempDir dir;
     const std::string path = (dir.path / "p.png").string();
     hostile::writePng(path, w, h, 8, 2, surplus);
     return readAll(path);
@@ -164,7 +165,7 @@ TEST(HostilePictures, BmpTailIsNotReadNorCopied) {
     ASSERT_TRUE(ofCheckPictureBytes(ofPictureKind::Bmp, tailed.data(), tailed.size(), ofMaxImagePixels, rewritten));
     EXPECT_EQ(rewritten.size(), size_t(14 + 40 + 4));
 
-    pictures::TempDir dir;
+    TempDir dir;
     const std::string path = dir.write("tail.bmp", file);
     ASSERT_EQ(truncate(path.c_str(), off_t(64) << 20), 0);
     ofPixels px;
@@ -176,7 +177,7 @@ TEST(HostilePictures, BmpTailIsNotReadNorCopied) {
 // with all after it): the load is then refused with its error line and
 // leaves no images, or the picture opens whole; nothing escapes.
 TEST_F(AppTest, LoadOutOfMemoryAnywhereIsRefusedOrWhole) {
-    pictures::TempDir dir;
+    TempDir dir;
     const std::string path = (dir.path / "p.png").string();
     ASSERT_TRUE(hostile::writePng(path, 400, 300, 8, 2));
     ofFileDialogResult result;
@@ -188,7 +189,7 @@ TEST_F(AppTest, LoadOutOfMemoryAnywhereIsRefusedOrWhole) {
         for (long k = 0;; ++k) {
             ASSERT_LT(k, 100);
             SCOPED_TRACE(testing::Message() << (once ? "only allocation " : "allocations from ") << k);
-            logLines.clear();
+            logged.clear();
             bool fired;
             {
                 FailingAllocation fail(k, once);
@@ -196,13 +197,13 @@ TEST_F(AppTest, LoadOutOfMemoryAnywhereIsRefusedOrWhole) {
                 fired = fail.fired();
             }
             if (app->originalImage.isAllocated()) {
-                EXPECT_TRUE(logLines.empty());
+                EXPECT_TRUE(logged.lines.empty());
                 EXPECT_EQ(app->adjustedImage.getPixels().size(), 400u * 300u * 3u);
                 EXPECT_EQ(app->greyImage.getPixels().size(), 400u * 300u);
                 EXPECT_EQ(app->ditheredImage.getPixels().size(), 400u * 300u);
             } else {
                 ++refusals;
-                EXPECT_EQ(logLines, std::vector<std::string>{refused});
+                EXPECT_EQ(logged.lines, std::vector<std::string>{refused});
                 EXPECT_FALSE(app->adjustedImage.isAllocated());
                 EXPECT_FALSE(app->greyImage.isAllocated());
                 EXPECT_FALSE(app->ditheredImage.isAllocated());
@@ -225,7 +226,7 @@ TEST_F(AppTest, ResizeOutOfMemoryIsRefusedWithItsLine) {
             ASSERT_LT(k, 100);
             SCOPED_TRACE(testing::Message() << (once ? "only allocation " : "allocations from ") << k);
             loadUniform(400, 300, 100);
-            logLines.clear();
+            logged.clear();
             bool fired;
             {
                 FailingAllocation fail(k, once);
@@ -233,11 +234,11 @@ TEST_F(AppTest, ResizeOutOfMemoryIsRefusedWithItsLine) {
                 fired = fail.fired();
             }
             if (app->adjustedImage.getWidth() == 800.0f) {
-                EXPECT_TRUE(logLines.empty());
+                EXPECT_TRUE(logged.lines.empty());
                 EXPECT_EQ(app->ditheredImage.getPixels().size(), 800u * 600u);
             } else {
                 ++refusals;
-                EXPECT_EQ(logLines, refused);
+                EXPECT_EQ(logged.lines, refused);
                 const size_t own = once ? 400u * 300u : 0u;
                 EXPECT_EQ(app->originalImage.getPixels().size(), own);
                 EXPECT_EQ(app->adjustedImage.getPixels().size(), own);
