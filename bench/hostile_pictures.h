@@ -75,6 +75,19 @@ inline Bytes adobeSegment(unsigned char transform) {
     return {0xFF, 0xEE, 0, 14, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, transform};
 }
 
+// A progressive frame header (SOF2) of width x height, 8 bits a sample,
+// components 1, 2, ... without subsampling, all on quantisation table 0.
+inline Bytes progressiveFrame(uint32_t width, uint32_t height, int components) {
+    Bytes b = {0xFF, 0xC2};
+    be(b, uint32_t(8 + 3 * components), 2);
+    b.push_back(8);
+    be(b, height, 2);
+    be(b, width, 2);
+    b.push_back((unsigned char)components);
+    for (int i = 0; i < components; ++i) b.insert(b.end(), {(unsigned char)(i + 1), 0x11, 0});
+    return b;
+}
+
 // A progressive JPEG of width x height with `components` components (4 with
 // an Adobe marker: CMYK) and `scans` scans of one byte of data each, in a
 // valid progression: DC first and refinement over all components, then per
@@ -87,13 +100,8 @@ inline Bytes progressiveJpeg(uint32_t width, uint32_t height, int components, in
     }
     b.insert(b.end(), {0xFF, 0xDB, 0, 67, 0});  // one quantisation table of 1s
     b.insert(b.end(), 64, 1);
-    b.insert(b.end(), {0xFF, 0xC2});
-    be(b, uint32_t(8 + 3 * components), 2);
-    b.push_back(8);
-    be(b, height, 2);
-    be(b, width, 2);
-    b.push_back((unsigned char)components);
-    for (int i = 0; i < components; ++i) b.insert(b.end(), {(unsigned char)(i + 1), 0x11, 0});
+    const Bytes frame = progressiveFrame(width, height, components);
+    b.insert(b.end(), frame.begin(), frame.end());
     // A DC and an AC table, each of one code of one bit (value 0).
     b.insert(b.end(), {0xFF, 0xC4, 0, 38});
     for (unsigned char table : {0x00, 0x10}) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_pictures.h"  // the load benchmark's shapes, whose frame header is shared
 #include "test_support.h"  // the folder the tests write these files into
 
 namespace pictures {
@@ -242,13 +243,9 @@ inline Bytes pngHeaderOnly(uint32_t width, uint32_t height) {
 // A small JPEG whose frame header declares width x height and `components`
 // components, followed by `scans` scans of one byte of data each.
 inline Bytes jpegWithFrame(uint32_t width, uint32_t height, int components, int scans = 1) {
-    Bytes b = {0xFF, 0xD8, 0xFF, 0xC2};
-    putBe(b, uint32_t(8 + 3 * components), 2);
-    b.push_back(8);
-    putBe(b, height, 2);
-    putBe(b, width, 2);
-    b.push_back((unsigned char)components);
-    for (int i = 0; i < components; ++i) b.insert(b.end(), {(unsigned char)(i + 1), 0x11, 0});
+    Bytes b = {0xFF, 0xD8};
+    const Bytes frame = hostile::progressiveFrame(width, height, components);
+    b.insert(b.end(), frame.begin(), frame.end());
     for (int s = 0; s < scans; ++s) b.insert(b.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0, 0x55});
     b.insert(b.end(), {0xFF, 0xD9});
     return b;
