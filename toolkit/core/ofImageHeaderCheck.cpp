@@ -114,16 +114,19 @@ uint64_t pngRowBytes(uint64_t w, uint64_t h, unsigned depth, unsigned colourType
 }
 
 // Inflates the image data as it comes, into a scratch buffer, only to count
-// it; stops as soon as the count passes the limit.
+// it; stops as soon as the count passes the limit. The stream's two-byte
+// zlib header is skipped and the rest inflated raw: the library checks the
+// stream itself, and the checksum would cost a tenth of the whole load.
 class InflatedCount {
 public:
-    explicit InflatedCount(uint64_t limit) : limit_(limit) { ok_ = initialised_ = inflateInit(&z_) == Z_OK; }
+    explicit InflatedCount(uint64_t limit) : limit_(limit) { ok_ = initialised_ = inflateInit2(&z_, -15) == Z_OK; }
     ~InflatedCount() {
         if (initialised_) inflateEnd(&z_);
     }
     // False once the data inflates past the limit. A broken stream or its
     // end stops the count; the library deals with those itself.
     bool add(const unsigned char* data, size_t n) {
+        for (; headerLeft_ > 0 && n > 0; --headerLeft_, --n) ++data;
         while (ok_ && n > 0) {
             const uInt part = uInt(n < (size_t(1) << 30) ? n : size_t(1) << 30);
             z_.next_in = const_cast<unsigned char*>(data);
@@ -144,6 +147,7 @@ public:
 private:
     z_stream z_{};
     bool initialised_ = false, ok_ = false;  // ok_: still counting
+    int headerLeft_ = 2;
     uint64_t limit_;
     unsigned char scratch_[1 << 16];
 };
