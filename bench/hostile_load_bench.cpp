@@ -29,6 +29,16 @@ bool writeBytes(const std::string& path, const hostile::Bytes& b) {
     return std::fclose(f) == 0;
 }
 
+hostile::Bytes readBytes(const std::string& path) {
+    hostile::Bytes b;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        unsigned char buf[1 << 16];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) b.insert(b.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    return b;
+}
+
 // A small baseline JPEG from FreeImage's own encoder.
 hostile::Bytes smallJpeg(int w, int h) {
     FIBITMAP* dib = FreeImage_Allocate(w, h, 24);
@@ -145,6 +155,9 @@ const Shape kShapes[] = {
     {"png-8x8-inflates-4GiB", "png", [](const std::string& p) { return hostile::writePng(p, 8, 8, 8, 2, uint64_t(4) << 30); }, 1},
     {"jpeg-progressive-65500x2049-256-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 3, 256)); }, 1},
     {"jpeg-progressive-cmyk-65500x2049-256-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 4, 256)); }, 1},
+    {"jpeg-64x48-50000000-empty-app1", "jpg", [](const std::string& p) { return writeBytes(p, hostile::withSegments(smallJpeg(64, 48), {0xFF, 0xE1, 0, 2}, 50000000)); }, 1},
+    {"png-8x8-50000000-text-chunks", "png", [](const std::string& p) {
+        return hostile::writePng(p, 8, 8, 8, 2) && writeBytes(p, hostile::withChunks(readBytes(p), hostile::textChunk(), 50000000)); }, 1},
     // The costliest shapes that the bounds still let through.
     {"rle8-128x1048576", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(128, 1 << 20, 8, hostile::endAtOnce())); }, 1},
     {"jpeg-progressive-65500x2049-58-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 3, 58)); }, 1},

@@ -61,10 +61,10 @@ inline Bytes rle4Runs() { return {7, 0x12, 0, 0, 7, 0x34, 0, 0, 7, 0x56, 0, 0, 7
 // --- JPEG ---------------------------------------------------------------------
 // A JPEG of `count` copies of `segment` (a whole marker segment) put right
 // after the start-of-image marker of `base`.
-inline Bytes withSegments(const Bytes& base, const Bytes& segment, int count) {
+inline Bytes withSegments(const Bytes& base, const Bytes& segment, size_t count) {
     Bytes b(base.begin(), base.begin() + 2);
-    b.reserve(base.size() + segment.size() * size_t(count));
-    for (int i = 0; i < count; ++i) b.insert(b.end(), segment.begin(), segment.end());
+    b.reserve(base.size() + segment.size() * count);
+    for (size_t i = 0; i < count; ++i) b.insert(b.end(), segment.begin(), segment.end());
     b.insert(b.end(), base.begin() + 2, base.end());
     return b;
 }
@@ -131,6 +131,25 @@ inline Bytes progressiveJpeg(uint32_t width, uint32_t height, int components, in
 }
 
 // --- PNG ----------------------------------------------------------------------
+// `count` copies of one whole chunk put right after the IHDR chunk of `base`.
+inline Bytes withChunks(const Bytes& base, const Bytes& chunk, size_t count) {
+    const size_t afterHeader = 8 + 25;
+    Bytes b(base.begin(), base.begin() + long(afterHeader));
+    b.reserve(base.size() + chunk.size() * count);
+    for (size_t i = 0; i < count; ++i) b.insert(b.end(), chunk.begin(), chunk.end());
+    b.insert(b.end(), base.begin() + long(afterHeader), base.end());
+    return b;
+}
+// A tEXt chunk of keyword "a" and no text.
+inline Bytes textChunk() {
+    const unsigned char body[6] = {'t', 'E', 'X', 't', 'a', 0};
+    Bytes b;
+    be(b, 2, 4);
+    b.insert(b.end(), body, body + 6);
+    be(b, uint32_t(crc32(0, body, 6)), 4);
+    return b;
+}
+
 inline void pngChunk(std::FILE* f, const char* type, const unsigned char* data, size_t n) {
     Bytes head;
     be(head, uint32_t(n), 4);

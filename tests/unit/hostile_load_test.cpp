@@ -99,6 +99,7 @@ TEST(HostilePictures, HeaderVerdicts) {
     using hostile::rleBmp;
     const Bytes jfif = hostile::jfifSegment(), adobe = hostile::adobeSegment(1);
     const Bytes exif = {0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0};
+    const size_t jpegSegments = 9;  // in FreeImage's small JPEG: APP0, 2 DQT, SOF0, 4 DHT, SOS
     struct Case {
         const char* name;
         ofPictureKind kind;
@@ -116,6 +117,8 @@ TEST(HostilePictures, HeaderVerdicts) {
         {"JPEG, 100,000 APP0", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), jfif, 100000), false},
         {"JPEG, 65 APP14", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), adobe, 64), false},
         {"JPEG, 1,000 APP1 (dropped)", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), exif, 1000), true},
+        {"JPEG, 2^16 segments", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), exif, 65536 - jpegSegments), true},
+        {"JPEG, 2^16 + 1 segments", ofPictureKind::Jpeg, hostile::withSegments(smallJpeg(), exif, 65537 - jpegSegments), false},
         {"JPEG 65500 x 2049, 64 scan passes", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 3, 60), true},
         {"JPEG 65500 x 2049, 65 scan passes", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 3, 61), false},
         {"JPEG 65500 x 2049, 256 scans", ofPictureKind::Jpeg, hostile::progressiveJpeg(65500, 2049, 3, 256), false},
@@ -125,6 +128,8 @@ TEST(HostilePictures, HeaderVerdicts) {
         {"PNG 8 x 8, 1 MiB + 1 past its rows", ofPictureKind::Png, png(8, 8, (1 << 20) + 1), false},
         {"PNG 8 x 8, 64 MiB past its rows", ofPictureKind::Png, png(8, 8, 64 << 20), false},
         {"PNG 1 x 2^20 + 1 rows", ofPictureKind::Png, pictures::pngHeaderOnly(1, (1 << 20) + 1), false},
+        {"PNG, 2^16 chunks besides its data", ofPictureKind::Png, hostile::withChunks(png(8, 8, 0), hostile::textChunk(), 65534), true},
+        {"PNG, 2^16 + 1 chunks besides its data", ofPictureKind::Png, hostile::withChunks(png(8, 8, 0), hostile::textChunk(), 65535), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,7 +32,7 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
     std::vector<std::pair<size_t, size_t>> dropped;  // [begin, end) of metadata segments
     size_t pos = 2;
-    int scans = 0, appSegments = 0;
+    int scans = 0, segments = 0, appSegments = 0;
     uint64_t framePixels = 0, scanPixels = 0;
     for (;;) {
         // Stray bytes before a marker and fill bytes are skipped, as the decoder does.
@@ -44,7 +44,7 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
         if (m == 0xD9) break;
         if (m == 0xD8) return false;  // a second start of image
         if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // markers without a length
-        if (n - pos < 2) return false;
+        if (n - pos < 2 || ++segments > ofMaxJpegSegments) return false;
         const size_t len = be16(d + pos);
         if (len < 2 || n - pos < len) return false;
         if (isFrameHeader(m)) {
@@ -164,13 +164,17 @@ bool checkPng(const unsigned char* d, size_t n, uint64_t maxPixels) {
     const uint64_t rowBytes = pngRowBytes(width, height, d[24], d[25], d[28] != 0);
     auto counter = std::make_unique<InflatedCount>(rowBytes + ofMaxPngSurplusBytes);
     size_t pos = 8;
+    int otherChunks = 0;
     for (;;) {
         if (n - pos < 12) return false;  // cut short: no IEND
         const uint64_t len = be32(d + pos);
         if (len > 0x7FFFFFFF || n - pos - 12 < len) return false;
         const bool end = std::memcmp(d + pos + 4, "IEND", 4) == 0;
-        if (rowBytes && std::memcmp(d + pos + 4, "IDAT", 4) == 0 && !counter->add(d + pos + 8, size_t(len)))
+        if (std::memcmp(d + pos + 4, "IDAT", 4) != 0) {
+            if (++otherChunks > ofMaxPngChunks) return false;
+        } else if (rowBytes && !counter->add(d + pos + 8, size_t(len))) {
             return false;
+        }
         pos += size_t(len) + 12;
         if (end) return true;
     }

@@ -21,6 +21,12 @@ constexpr uint64_t ofMaxJpegScanPixels = (uint64_t(1) << 27) * 64;
 // the decoder keeps each in a list that it walks for every new one (25,000
 // took 0.8 s, 100,000 half a minute); real files have one or two.
 constexpr int ofMaxJpegAppSegments = 64;
+// A JPEG may hold at most this many segments, and a PNG this many chunks
+// besides its image data: the library reads each one (a file of nothing but
+// empty ones takes seconds per gigabyte, and keeping track of dropped
+// metadata took 2 GB for 50 million), while real files have a few dozen.
+constexpr int ofMaxJpegSegments = 1 << 16;
+constexpr int ofMaxPngChunks = 1 << 16;
 // Pictures may have at most this many rows: the library's decoders and
 // converters make a few calls for every row (some 100 ns), and no real
 // picture is a million rows tall. JPEG and GIF stop at 65,535 anyway.
