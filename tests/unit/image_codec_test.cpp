@@ -24,6 +24,23 @@ bool decode(const Bytes& b, ofPixels& out, const char* name = "picture.bmp") {
     return ofDecodeImageMemory(b.data(), b.size(), name, out);
 }
 
+// The library's own decode of a 24-bit JPEG with `flags`, as RGB samples with
+// the top row first; empty when it refuses the file.
+Bytes libraryJpegSamples(const Bytes& jpeg, int flags) {
+    FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(jpeg.data()), DWORD(jpeg.size()));
+    FIBITMAP* b = FreeImage_LoadFromMemory(FIF_JPEG, mem, flags);
+    FreeImage_CloseMemory(mem);
+    Bytes s;
+    if (!b) return s;
+    for (int y = int(FreeImage_GetHeight(b)) - 1; y >= 0; --y)
+        for (unsigned x = 0; x < FreeImage_GetWidth(b); ++x) {
+            const BYTE* p = FreeImage_GetScanLine(b, y) + 3 * x;
+            s.insert(s.end(), {p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE]});
+        }
+    FreeImage_Unload(b);
+    return s;
+}
+
 struct ChannelCase {
     const char* name;
     Bytes file;
@@ -75,28 +92,11 @@ TEST(ImageCodec, JpegUsesFastIntegerTransformWithoutFancyUpsampling) {
     // Flag 0 must give libjpeg's fast integer IDCT without fancy upsampling;
     // FreeImage's "accurate" flag gives the slow IDCT with it. On a 4:2:0
     // picture the two differ, so the decode must match the former exactly.
-    std::mt19937 rng(7);
-    FIBITMAP* dib = FreeImage_Allocate(37, 23, 24);
-    for (unsigned y = 0; y < 23; ++y)
-        for (unsigned x = 0; x < 37 * 3; ++x) FreeImage_GetScanLine(dib, int(y))[x] = BYTE(rng());
-    const Bytes jpeg = encode(dib, FIF_JPEG, JPEG_QUALITYNORMAL | JPEG_SUBSAMPLING_420);
-    auto decodeWith = [&](int flags) {
-        FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(jpeg.data()), DWORD(jpeg.size()));
-        FIBITMAP* b = FreeImage_LoadFromMemory(FIF_JPEG, mem, flags);
-        FreeImage_CloseMemory(mem);
-        Bytes s;
-        for (int y = 22; y >= 0; --y)
-            for (int x = 0; x < 37; ++x) {
-                const BYTE* p = FreeImage_GetScanLine(b, y) + 3 * x;
-                s.insert(s.end(), {p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE]});
-            }
-        FreeImage_Unload(b);
-        return s;
-    };
+    const Bytes jpeg = encode(noiseBitmap(37, 23, 7), FIF_JPEG, JPEG_QUALITYNORMAL | JPEG_SUBSAMPLING_420);
     ofPixels px;
     ASSERT_TRUE(decode(jpeg, px, "a.jpg"));
-    EXPECT_EQ(samples(px), decodeWith(JPEG_FAST));
-    EXPECT_NE(samples(px), decodeWith(JPEG_ACCURATE));
+    EXPECT_EQ(samples(px), libraryJpegSamples(jpeg, JPEG_FAST));
+    EXPECT_NE(samples(px), libraryJpegSamples(jpeg, JPEG_ACCURATE));
 }
 
 TEST(ImageCodec, FormatComesFromContentThenFromName) {
@@ -217,7 +217,10 @@ TEST(ImageHeaderCheck, RefusesWhatTheLibraryMisreads) {
         {"JPEG, 16384 x 8193", ofPictureKind::Jpeg, jpegWithFrame(16384, 8193, 3), false},
         {"JPEG, 256 scans", ofPictureKind::Jpeg, jpegWithFrame(8, 8, 1, 256), true},
         {"JPEG, 257 scans", ofPictureKind::Jpeg, jpegWithFrame(8, 8, 1, 257), false},
-        {"JPEG without EOI", ofPictureKind::Jpeg, cut(jpegWithFrame(8, 8, 3), 2), false},
+        {"JPEG without EOI", ofPictureKind::Jpeg, cut(jpegWithFrame(8, 8, 3), 2), true},
+        {"JPEG cut inside its scan", ofPictureKind::Jpeg, cut(jpegWithFrame(8, 8, 3), 3), true},
+        {"JPEG cut inside a scan header", ofPictureKind::Jpeg, cut(jpegWithFrame(8, 8, 3), 6), false},
+        {"JPEG cut before its first scan", ofPictureKind::Jpeg, cut(jpegWithFrame(8, 8, 3), 13), false},
         {"PNG, 16384 x 8192", ofPictureKind::Png, pngHeaderOnly(16384, 8192), true},
         {"PNG, 20000 x 20000", ofPictureKind::Png, pngHeaderOnly(20000, 20000), false},
         {"PNG, width 0", ofPictureKind::Png, pngHeaderOnly(0, 5), false},
@@ -234,6 +237,25 @@ TEST(ImageHeaderCheck, RefusesWhatTheLibraryMisreads) {
         std::vector<unsigned char> rewritten;
         EXPECT_EQ(ofCheckPictureBytes(c.kind, c.bytes.data(), c.bytes.size(), ofMaxImagePixels, rewritten), c.accepted);
     }
+}
+
+TEST(ImageCodec, JpegCutShortDecodesAsTheLibraryDecodesIt) {
+    // A download cut short: the library shows the blocks that arrived and
+    // fills the rest with grey, and so must a load, metadata dropped or not.
+    const Bytes whole = encode(noiseBitmap(64, 48, 3), FIF_JPEG);
+    Bytes tagged = {0xFF, 0xD8, 0xFF, 0xFE, 0, 4, 'h', 'i'};
+    tagged.insert(tagged.end(), whole.begin() + 2, whole.end());
+    for (const Bytes& file : {whole, tagged})
+        for (size_t keep : {file.size() - 2, file.size() - 1000, file.size() * 2 / 3}) {
+            SCOPED_TRACE(keep);
+            const Bytes cutFile(file.begin(), file.begin() + keep);
+            const Bytes expected = libraryJpegSamples(cutFile, 0);
+            ASSERT_EQ(expected.size(), size_t(64 * 48 * 3));
+            ofPixels px;
+            ASSERT_TRUE(decode(cutFile, px, "cut.jpg"));
+            EXPECT_EQ(px.getWidth(), 64u);
+            EXPECT_EQ(samples(px), expected);
+        }
 }
 
 TEST(ImageHeaderCheck, JpegMetadataIsDroppedWithoutChangingPixels) {

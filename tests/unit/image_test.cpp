@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,6 @@ protected:
 Bytes samples(const ofImage& img) {
     const ofPixels& p = img.getPixels();
     return Bytes(p.getData(), p.getData() + p.size());
-}
-
-// A picture of random samples, big enough that a cut lands in its pixel data.
-FIBITMAP* noiseBitmap(int w, int h) {
-    std::mt19937 rng(3);
-    FIBITMAP* dib = FreeImage_Allocate(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (unsigned x = 0; x < FreeImage_GetLine(dib); ++x) FreeImage_GetScanLine(dib, y)[x] = BYTE(rng());
-    return dib;
 }
 
 Bytes firstHalf(Bytes b) {
@@ -71,12 +61,15 @@ TEST_F(ImageTest, HostileFilesLeaveNoPictureAndTheErrorLine) {
     const std::string fifo = (dir.path / "pipe.bmp").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
+    Bytes jpegHeaders = encode(noiseBitmap(64, 64), FIF_JPEG);
+    jpegHeaders.resize(100);
+
     const std::vector<std::string> paths = {
         dir.write("nine-components.jpg", jpegWithFrame(16, 16, 9)),
         dir.write("tall.bmp", tall.bytes()),
         dir.write("huge.png", pngHeaderOnly(20000, 20000)),
         dir.write("empty.png", {}),
-        dir.write("cut.jpg", firstHalf(encode(noiseBitmap(64, 64), FIF_JPEG))),
+        dir.write("cut.jpg", jpegHeaders),  // cut before its first scan: no picture yet
         dir.write("cut.png", firstHalf(encode(noiseBitmap(64, 64), FIF_PNG))),
         dir.write("cut.bmp", firstHalf(encode(noiseBitmap(64, 64), FIF_BMP))),
         (dir.path / "folder.png").string(),

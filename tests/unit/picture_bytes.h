@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ inline FIBITMAP* rgbBitmap(bool alpha) {
             p[FI_RGBA_BLUE] = kRgb[y][x][2];
             if (alpha) p[FI_RGBA_ALPHA] = kAlpha[y][x];
         }
+    return dib;
+}
+
+// A 24-bit picture of random samples, big enough that a cut lands in its
+// pixel data and that every block of a JPEG of it differs.
+inline FIBITMAP* noiseBitmap(int w, int h, unsigned seed = 3) {
+    std::mt19937 rng(seed);
+    FIBITMAP* dib = FreeImage_Allocate(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (unsigned x = 0; x < FreeImage_GetLine(dib); ++x) FreeImage_GetScanLine(dib, y)[x] = BYTE(rng());
     return dib;
 }
 

@@ -39,7 +39,15 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
         while (pos < n && d[pos] != 0xFF) ++pos;
         const size_t markerStart = pos;
         while (pos < n && d[pos] == 0xFF) ++pos;
-        if (pos >= n) return false;  // cut short: no end-of-image marker
+        if (pos >= n) {
+            // Cut short between segments. Once a scan has begun the decoder
+            // ends the picture where the data ends (the rest stays grey), as
+            // it does for a file cut inside a scan; before that it has no
+            // picture to show.
+            if (scans == 0) return false;
+            pos = n;
+            break;
+        }
         const unsigned m = d[pos++];
         if (m == 0xD9) break;
         if (m == 0xD8) return false;  // a second start of image
@@ -69,19 +77,21 @@ bool checkJpeg(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector
         if (++scans > ofMaxJpegScans) return false;
         scanPixels += scanComponents * framePixels;
         if (scanPixels > ofMaxJpegScanPixels) return false;
+        // Data that ends inside a scan ends the picture there.
         for (;;) {
             const void* ff = pos < n ? std::memchr(d + pos, 0xFF, n - pos) : nullptr;
-            if (!ff) return false;
+            if (!ff) { pos = n; break; }
             const size_t q = size_t(static_cast<const unsigned char*>(ff) - d);
-            if (q + 1 >= n) return false;
+            if (q + 1 >= n) { pos = n; break; }
             const unsigned next = d[q + 1];
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) pos = q + 2;
             else if (next == 0xFF) pos = q + 1;
             else { pos = q; break; }
         }
+        if (pos == n) break;
     }
     if (!dropped.empty()) {
-        // pos is just past EOI; nothing after it is read.
+        // pos is just past EOI (or at the end of a file cut short); nothing after it is read.
         rewritten.clear();
         rewritten.reserve(pos);
         size_t from = 0;

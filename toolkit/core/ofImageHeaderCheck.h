@@ -38,7 +38,8 @@ constexpr uint64_t ofMaxPngSurplusBytes = uint64_t(1) << 20;
 
 // Checks `data` as a file of `kind`. Returns false for a file to refuse: a
 // header that declares more than maxPixels pixels or ofMaxImageRows rows, a
-// JPEG frame of other than 1, 3 or 4 components, a file cut short, a
+// JPEG frame of other than 1, 3 or 4 components, a file cut short (a JPEG
+// only before its first scan: the library shows what arrived of one), a
 // structure the library would misread, work beyond the bounds above. When the library should decode other bytes showing the
 // same pixels, they are put in `rewritten` (otherwise it is left empty):
 // a BMP with a 52- to 124-byte info header becomes its 40-byte form, an RLE
