@@ -398,14 +398,12 @@ template <class Kernel> void diffuseBands(const uint8_t* src, uint8_t* out, int 
     }
 }
 
-#endif
-
-#if OF_SIMD_SSE2
 // Narrow images gain nothing from the bands, and pictures of fewer rows than
 // a band would fill most of its lanes with nothing (and its buffers with 16
 // rows the picture does not have): both go row by row.
 constexpr int kBandMinWidth = 16;
 bool useBands(int w, int h) { return w >= kBandMinWidth && h >= kLanes; }
+
 #endif
 
 void floydSteinberg(const uint8_t* src, uint8_t* out, int w, int h) {

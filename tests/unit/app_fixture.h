@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ protected:
     // A grey picture of w x h with every sample v.
     void loadUniform(int w, int h, unsigned char v) {
         loadPixels(std::vector<unsigned char>(size_t(w) * size_t(h), v), w, h, OF_IMAGE_GRAYSCALE);
+    }
+
+    // The file dialog's answer when `path` was chosen.
+    static ofFileDialogResult chosenFile(const std::filesystem::path& path) {
+        ofFileDialogResult r;
+        r.filePath = path.string();
+        r.fileName = path.filename().string();
+        r.bSuccess = true;
+        return r;
     }
 
     std::string clipboard() { return ofGetWindowPtr()->getClipboardString(); }

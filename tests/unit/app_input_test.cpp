@@ -278,11 +278,7 @@ TEST_F(AppTest, SpaceAndTheOpenFileButtonOpenTheChosenFile) {
             titles.push_back(title);
             EXPECT_FALSE(folders);
             EXPECT_EQ(path, "");
-            ofFileDialogResult r;
-            r.filePath = file;
-            r.fileName = "chosen.bmp";
-            r.bSuccess = true;
-            return r;
+            return chosenFile(file);
         });
         frame();  // the panels take pointer events only while drawn
         w.ask();

@@ -10,13 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 class AppFiles : public AppTest {
 protected:
-    void open(const fs::path& path) {
-        ofFileDialogResult r;
-        r.filePath = path.string();
-        r.fileName = path.filename().string();
-        r.bSuccess = true;
-        app->processOpenFileSelection(r);
-    }
+    void open(const fs::path& path) { app->processOpenFileSelection(chosenFile(path)); }
     TempDir dir;
 };
 }  // namespace
