@@ -87,7 +87,7 @@ protected:
     ofxBaseGui& control(ofxGuiGroup& g, size_t i) { return *g.getControl(i); }
 
     AppSpy spy;  // outlives the application, whose events it listens to
-    LogCapture logged;
+    LogCapture logged;  // the panels' log lines (a first save finds no file) stay out of the output
     std::unique_ptr<ofApp> app{new ofApp()};  // value-initialised, as main makes it
     ofParameter<float>& contrast = app->imgContrast;
     ofParameter<int>& brightness = app->imgBrightness;
@@ -320,7 +320,6 @@ TEST_F(GuiTest, DrawingLeavesTheColourAsItWas) {
 
 TEST_F(GuiTest, HeaderIconsSaveAndLoadThePanel) {
     const TempDataFolder dir;
-    const LogCapture logged;  // the first save finds no file
 
     brightness.set(-7);
     press(743, 9);  // save icon, top-left pixel

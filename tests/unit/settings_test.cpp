@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -344,7 +343,8 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
         c.make();
         logged.clear();
         {
-            std::unique_ptr<FullDisk> full(c.fullDisk ? new FullDisk(16) : nullptr);
+            std::optional<FullDisk> full;
+            if (c.fullDisk) full.emplace(16);
             auto save = std::async(std::launch::async, [&] { app->imagePanel.saveToFile(kImageFile); });
             if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
                 ADD_FAILURE() << "the save blocked";

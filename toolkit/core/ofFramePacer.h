@@ -13,7 +13,6 @@ public:
 
     // The display's refresh rate in Hz; 0 or less when unknown (then 60).
     void setRefreshRate(int hz);
-    Clock::duration period() const { return period_; }
 
     // A swap has just returned at `now`: the time until which the loop waits
     // before it delivers the input and starts the next frame (`now` itself

@@ -45,9 +45,10 @@ gboolean cancelOnSignal(gpointer dialog) {
 // no such window (no X11 window, or GTK not on X11).
 GdkWindow* keepAboveProgramWindow(GtkWidget* dialog) {
     auto* window = dynamic_cast<ofAppGLFWWindow*>(ofGetWindowPtr());
+    const unsigned long id = window ? window->getX11Window() : 0;
     GdkDisplay* display = gdk_display_get_default();
-    if (!window || !window->getX11Window() || !display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-    GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, window->getX11Window());
+    if (!id || !display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, id);
     if (!parent) return nullptr;
     gtk_widget_realize(dialog);  // the hint is set on the dialog's own window, before it is shown
     gdk_window_set_transient_for(gtk_widget_get_window(dialog), parent);
