@@ -6,6 +6,16 @@
 #include "ofImageCodec.h"
 #include "ofLog.h"
 
+namespace {
+// The line of a resize that did not happen, whatever the cause.
+void logResizeRefused() { ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP"; }
+
+// Whether a resize of px to w x h has nothing to do.
+template <class T> bool alreadySized(const ofPixels_<T>& px, int w, int h) {
+    return px.isAllocated() && w > 0 && h > 0 && size_t(w) == px.getWidth() && size_t(h) == px.getHeight();
+}
+}  // namespace
+
 // The old picture goes first: a failed load leaves the image empty anyway,
 // and the two pictures alive together could need twice the memory.
 template <class T> bool ofImage_<T>::load(const std::string& path) {
@@ -13,7 +23,6 @@ template <class T> bool ofImage_<T>::load(const std::string& path) {
     ofPixels_<T> decoded;
     if (!ofDecodeImageFile(path, decoded)) {
         ofLogError("ofImage") << "loadImage(): couldn't load image from \"" << path << "\"";
-        clear();
         return false;
     }
     pixels_.swap(decoded);
@@ -72,11 +81,10 @@ template <class T> void ofImage_<T>::clone(const ofImage_& source) {
 }
 
 template <class T> void ofImage_<T>::resize(int w, int h) {
-    if (pixels_.isAllocated() && size_t(w) == pixels_.getWidth() && size_t(h) == pixels_.getHeight() && w > 0 && h > 0)
-        return;
+    if (alreadySized(pixels_, w, h)) return;
     ofPixels_<T> out;
     if (!pixels_.isAllocated() || !ofRescalePixels(pixels_, out, w, h)) {
-        ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
+        logResizeRefused();
         return;
     }
     pixels_.swap(out);
@@ -85,14 +93,14 @@ template <class T> void ofImage_<T>::resize(int w, int h) {
 
 template <class T> void ofImage_<T>::resizeFrom(const ofImage_& source, int w, int h) {
     const ofPixels_<T>& in = source.pixels_;
-    if (this == &source || !in.isAllocated() || (size_t(w) == in.getWidth() && size_t(h) == in.getHeight() && w > 0 && h > 0)) {
+    if (this == &source || !in.isAllocated() || alreadySized(in, w, h)) {
         clone(source);
         resize(w, h);
         return;
     }
     if (!ofRescalePixels(in, pixels_, w, h)) {
         // Said first: the copy of the source can itself run out of memory.
-        ofLogError("ofImage") << "putBmpIntoPixels(): unable to set ofPixels from FIBITMAP";
+        logResizeRefused();
         clone(source);
         return;
     }
