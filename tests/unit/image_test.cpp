@@ -1,7 +1,6 @@
 // ofImage: load and its failure line, resize, cropFrom, greyscale, getColor.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>

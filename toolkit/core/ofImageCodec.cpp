@@ -8,7 +8,6 @@
 
 #include <FreeImage.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,9 +130,10 @@ bool copyOut(FIBITMAP* dib, size_t channels, ofPixels& out) {
 bool toPixels(Bitmap dib, ofPixels& out) {
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
     const unsigned bpp = FreeImage_GetBPP(dib.get());
-    auto convertedOut = [&](FIBITMAP* converted, size_t channels) {
+    // The library's conversions give 24- or 32-bit pixels, whose size says the channels.
+    auto convertedOut = [&](FIBITMAP* converted) {
         dib.reset(converted);
-        return dib && copyOut(dib.get(), channels ? channels : FreeImage_GetBPP(dib.get()) / 8, out);
+        return dib && copyOut(dib.get(), FreeImage_GetBPP(dib.get()) / 8, out);
     };
     if (type == FIT_BITMAP) {
         if (bpp == 32) return copyOut(dib.get(), 4, out);
@@ -144,16 +144,16 @@ bool toPixels(Bitmap dib, ofPixels& out) {
         }
         if (bpp <= 8)  // palettes, and grey below 8 bits
             return convertedOut(FreeImage_IsTransparent(dib.get()) ? FreeImage_ConvertTo32Bits(dib.get())
-                                                                   : FreeImage_ConvertTo24Bits(dib.get()), 0);
-        return convertedOut(FreeImage_ConvertTo24Bits(dib.get()), 3);  // 16-bit 555 or 565
+                                                                   : FreeImage_ConvertTo24Bits(dib.get()));
+        return convertedOut(FreeImage_ConvertTo24Bits(dib.get()));  // 16-bit 555 or 565
     }
-    if (type == FIT_RGBA16) return convertedOut(FreeImage_ConvertTo32Bits(dib.get()), 4);  // the high byte of each sample
-    if (type == FIT_RGB16) return convertedOut(FreeImage_ConvertTo24Bits(dib.get()), 3);
+    if (type == FIT_RGBA16) return convertedOut(FreeImage_ConvertTo32Bits(dib.get()));  // the high byte of each sample
+    if (type == FIT_RGB16) return convertedOut(FreeImage_ConvertTo24Bits(dib.get()));
     if (type != FIT_UINT16) return false;
     // 16-bit grey: the high byte of each sample, widened to RGB.
     dib.reset(FreeImage_ConvertTo8Bits(dib.get()));
     if (!dib) return false;
-    return convertedOut(FreeImage_ConvertTo24Bits(dib.get()), 3);
+    return convertedOut(FreeImage_ConvertTo24Bits(dib.get()));
 }
 
 // Decodes data; `owned`, when given, holds those bytes and is emptied as soon
@@ -218,10 +218,8 @@ bool ofDecodeImageFile(const std::string& path, ofPixels& out) {
 }
 
 bool ofRescalePixels(const ofPixels& in, ofPixels& out, int width, int height) {
-    const size_t c = in.getNumChannels();
-    if (!in.isAllocated() || (c != 1 && c != 3 && c != 4) || width < 1 || height < 1 ||
-        uint64_t(width) * uint64_t(height) > ofMaxImagePixels)
-        return false;
+    // The pixel limit is the toolkit's; the resampler refuses what it cannot filter.
+    if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > ofMaxImagePixels) return false;
     // FreeImage_Rescale's bytes, twice as fast and without the reversed copy.
     return ofResampleBicubic(in, out, width, height);
 }

@@ -382,7 +382,7 @@ uint64_t ofBmpDeclaredBytes(const unsigned char* d, size_t n) {
     const int64_t width = int32_t(le32(d + 18)), height = int32_t(le32(d + 22));
     const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(height < 0 ? -height : height);
     const uint64_t stride = (w * le16(d + 28) + 31) / 32 * 4;
-    if (w == 0 || h == 0 || stride == 0 || h > ofMaxImageRows || w > (uint64_t(1) << 32)) return 0;
+    if (w == 0 || h == 0 || stride == 0 || h > ofMaxImageRows) return 0;
     return le32(d + 10) + stride * h;
 }
 
