@@ -185,9 +185,7 @@ TEST_F(AppTest, LoadOutOfMemoryAnywhereIsRefusedOrWhole) {
     TempDir dir;
     const std::string path = (dir.path / "p.png").string();
     ASSERT_TRUE(hostile::writePng(path, 400, 300, 8, 2));
-    ofFileDialogResult result;
-    result.filePath = path;
-    result.bSuccess = true;
+    const ofFileDialogResult result = chosenFile(path);
     const std::string refused = "ofImage: loadImage(): couldn't load image from \"" + path + "\"";
     for (bool once : {true, false}) {
         int refusals = 0;

@@ -134,9 +134,6 @@ inline void put16(Bytes& b, size_t at, uint32_t v) {
 inline void put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = (unsigned char)(v >> (8 * i));
 }
-inline void putBe(Bytes& b, uint32_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));
-}
 
 // A BMP built by hand with any Windows info header (40 to 124 bytes). The
 // colour masks go inside a header of 52 bytes or more and after a 40-byte
@@ -239,15 +236,15 @@ inline Bytes rle8Rows() { return {0, 3, 3, 4, 5, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 0
 // enough for the header check to rule on.
 inline Bytes pngHeaderOnly(uint32_t width, uint32_t height) {
     Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    putBe(b, 13, 4);
+    hostile::be(b, 13, 4);
     b.insert(b.end(), {'I', 'H', 'D', 'R'});
-    putBe(b, width, 4);
-    putBe(b, height, 4);
+    hostile::be(b, width, 4);
+    hostile::be(b, height, 4);
     b.insert(b.end(), {8, 2, 0, 0, 0});
-    putBe(b, 0, 4);  // CRC, not checked before the library reads it
-    putBe(b, 0, 4);
+    hostile::be(b, 0, 4);  // CRC, not checked before the library reads it
+    hostile::be(b, 0, 4);
     b.insert(b.end(), {'I', 'E', 'N', 'D'});
-    putBe(b, 0xAE426082, 4);
+    hostile::be(b, 0xAE426082, 4);
     return b;
 }
 
