@@ -70,7 +70,7 @@ TEST(ImageCodec, ChannelRuleAndSampleOrder) {
         {"1-bit BMP", encode(oneBitBitmap(), FIF_BMP), 3, oneBit},
         {"8-bit palette BMP", encode(paletteBitmap(false), FIF_BMP), 3, referenceSamples(3)},
         {"24-bit BMP", encode(rgbBitmap(false), FIF_BMP), 3, referenceSamples(3)},
-        {"32-bit BMP", encode(rgbBitmap(true), FIF_BMP), 4, referenceSamples(4)},
+        {"32-bit BMP (BI_RGB: the alpha byte is reserved)", encode(rgbBitmap(true), FIF_BMP), 3, referenceSamples(3)},
         {"palette GIF", encode(paletteBitmap(false), FIF_GIF), 3, referenceSamples(3)},
         {"grey JPEG", encode(greyBitmap(), FIF_JPEG), 1, {}},
         {"colour JPEG", encode(rgbBitmap(false), FIF_JPEG), 3, {}},
@@ -138,23 +138,22 @@ TEST(ImageCodec, LargerBmpHeadersGiveThe40ByteFormsPixels) {
     Bmp rle8 = pal8;
     rle8.compression = 1;
     rle8.pixels = rle8Rows();
-    Bmp rgba32;  // BI_RGB here, BI_BITFIELDS with an alpha mask in the larger forms
-    rgba32.bpp = 32;
-    rgba32.pixels = bmpRows(32);
+    Bmp rgb32;  // BI_RGB, the reference alpha in the reserved byte
+    rgb32.bpp = 32;
+    rgb32.pixels = bmpRows(32);
     Bmp rgb565;
     rgb565.bpp = 16;
     rgb565.compression = 3;
     rgb565.pixels = bmpRows(16);
     const uint32_t masks565[4] = {0xF800, 0x07E0, 0x001F, 0};
     std::copy(masks565, masks565 + 4, rgb565.masks);
-    const uint32_t masks8888[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 
     const Layout layouts[] = {
         {"24-bit", rgb24, 0, 3, referenceSamples(3)},
         {"24-bit top-down", topDown, 0, 3, referenceSamples(3)},
         {"8-bit palette", pal8, 0, 3, referenceSamples(3)},
         {"RLE8", rle8, 1, 3, referenceSamples(3)},
-        {"32-bit with alpha", rgba32, 3, 4, referenceSamples(4)},
+        {"32-bit", rgb32, 0, 3, referenceSamples(3)},
         {"16-bit 5-6-5", rgb565, 3, 3, {}},
     };
     for (const Layout& l : layouts) {
@@ -170,7 +169,6 @@ TEST(ImageCodec, LargerBmpHeadersGiveThe40ByteFormsPixels) {
             Bmp larger = l.bmp;
             larger.headerSize = headerSize;
             larger.compression = l.largerCompression;
-            if (l.bmp.bpp == 32) std::copy(masks8888, masks8888 + 4, larger.masks);
             ofPixels px;
             ASSERT_TRUE(decode(larger.bytes(), px));
             EXPECT_EQ(px.getNumChannels(), base.getNumChannels());

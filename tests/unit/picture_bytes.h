@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -136,8 +137,10 @@ inline void put32(Bytes& b, size_t at, uint32_t v) {
 }
 
 // A BMP built by hand with any Windows info header (40 to 124 bytes). The
-// colour masks go inside a header of 52 bytes or more and after a 40-byte
-// header with BI_BITFIELDS (3), as the format has it.
+// colour masks go inside a header of 52 bytes or more (three in 52, four
+// from 56 on) and after a 40-byte header with BI_BITFIELDS (3, three masks)
+// or BI_ALPHABITFIELDS (6, four), as the format has it. The palette ends
+// where the pixels begin.
 struct Bmp {
     uint32_t headerSize = 40;
     int32_t width = kW, height = kH;  // a negative height runs top-down
@@ -148,8 +151,12 @@ struct Bmp {
     Bytes palette;  // 4 bytes an entry: blue, green, red, 0
     Bytes pixels;
 
+    int maskCount() const {
+        if (headerSize == 40) return compression == 3 ? 3 : compression == 6 ? 4 : 0;
+        return headerSize == 52 ? 3 : 4;
+    }
     Bytes bytes() const {
-        const size_t maskBytes = headerSize == 40 && compression == 3 ? 12 : 0;
+        const size_t maskBytes = headerSize == 40 ? 4 * size_t(maskCount()) : 0;
         const size_t offset = 14 + headerSize + maskBytes + palette.size();
         Bytes b(offset, 0);
         b[0] = 'B';
@@ -166,8 +173,7 @@ struct Bmp {
         put32(b, 38, 2835);
         put32(b, 42, 2835);
         put32(b, 46, coloursUsed);
-        const int maskCount = headerSize == 40 ? (maskBytes ? 3 : 0) : headerSize == 52 ? 3 : 4;
-        for (int i = 0; i < maskCount; ++i) put32(b, 54 + 4 * size_t(i), masks[i]);
+        for (int i = 0; i < maskCount(); ++i) put32(b, 54 + 4 * size_t(i), masks[i]);
         if (headerSize >= 108) put32(b, 14 + 56, 0x73524742);  // colour space "sRGB"
         std::copy(palette.begin(), palette.end(), b.begin() + long(14 + headerSize + maskBytes));
         b.insert(b.end(), pixels.begin(), pixels.end());
@@ -175,9 +181,24 @@ struct Bmp {
     }
 };
 
+// A sample of 8 bits as the field of `mask`: the nearest of its values.
+inline uint32_t toField(unsigned char c, uint32_t mask) {
+    if (mask == 0) return 0;
+    unsigned shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const uint64_t top = uint64_t(mask) >> shift;
+    return uint32_t((c * top + 127) / 255) << shift;
+}
+
 // The reference picture as uncompressed BMP pixel rows, bottom row first
-// unless topDown; 8 bits means palette indices 0 to 5 (paletteBgr()).
-inline Bytes bmpRows(int bpp, bool topDown = false) {
+// unless topDown; 8 bits means palette indices 0 to 5 (paletteBgr()). 16 and
+// 32 bits pack each sample into its field of `masks` (red, green, blue,
+// alpha); without masks, 16 bits are 5-6-5 and 32 bits blue, green, red and
+// the reference alpha.
+inline Bytes bmpRows(int bpp, bool topDown = false, const uint32_t* masks = nullptr) {
+    static const uint32_t masks565[4] = {0xF800, 0x07E0, 0x001F, 0};
+    static const uint32_t masks8888[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    if (!masks) masks = bpp == 16 ? masks565 : masks8888;
     Bytes out;
     const size_t stride = size_t((kW * bpp + 31) / 32 * 4);
     for (int i = 0; i < kH; ++i) {
@@ -186,22 +207,34 @@ inline Bytes bmpRows(int bpp, bool topDown = false) {
         for (int x = 0; x < kW; ++x) {
             const unsigned char* c = kRgb[y][x];
             if (bpp == 8) line[size_t(x)] = (unsigned char)(y * kW + x);
-            if (bpp == 24 || bpp == 32) {
-                unsigned char* p = &line[size_t(x * bpp / 8)];
+            if (bpp == 24) {
+                unsigned char* p = &line[size_t(x * 3)];
                 p[0] = c[2];
                 p[1] = c[1];
                 p[2] = c[0];
-                if (bpp == 32) p[3] = kAlpha[y][x];
             }
-            if (bpp == 16) {  // 5-6-5
-                const uint32_t v = uint32_t(c[0] >> 3) << 11 | uint32_t(c[1] >> 2) << 5 | uint32_t(c[2] >> 3);
-                line[size_t(2 * x)] = (unsigned char)v;
-                line[size_t(2 * x + 1)] = (unsigned char)(v >> 8);
+            if (bpp == 16 || bpp == 32) {
+                const uint32_t v = toField(c[0], masks[0]) | toField(c[1], masks[1]) | toField(c[2], masks[2]) |
+                                   toField(kAlpha[y][x], masks[3]);
+                for (int k = 0; k < bpp / 8; ++k) line[size_t(x * bpp / 8 + k)] = (unsigned char)(v >> (8 * k));
             }
         }
         out.insert(out.end(), line.begin(), line.end());
     }
     return out;
+}
+
+// The reference picture in 16 or 32 bits a pixel packed by `masks` (red,
+// green, blue, alpha), under a header of `headerSize` bytes declaring
+// `compression` (0 for BI_RGB's own masks, 3 or 6 for bit fields).
+inline Bmp fieldBmp(uint32_t headerSize, uint16_t bpp, uint32_t compression, const std::array<uint32_t, 4>& masks) {
+    Bmp bmp;
+    bmp.headerSize = headerSize;
+    bmp.bpp = bpp;
+    bmp.compression = compression;
+    std::copy(masks.begin(), masks.end(), bmp.masks);
+    bmp.pixels = bmpRows(bpp, false, masks.data());
+    return bmp;
 }
 
 // A 24-bit BMP of w x h pixels, every one (r, g, b), with the 40-byte header.

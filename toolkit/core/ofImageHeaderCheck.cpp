@@ -235,9 +235,100 @@ bool checkRle(const unsigned char* d, size_t n, size_t pos, uint64_t w, uint64_t
     return false;  // cut short: no end-of-bitmap code
 }
 
+// One colour field of a 16- or 32-bit pixel, by its mask.
+struct BitField {
+    uint32_t mask = 0;
+    unsigned shift = 0, bits = 0;  // bits 0: the field is absent
+    bool alpha = false;
+    unsigned char narrow[256] = {};  // the sample of each value of a field of 8 bits or fewer
+
+    // The 8-bit sample ImageMagick shows for the field's value v: v set at
+    // the top of 16 bits, the top bits of a 5- or 6-bit field repeated below
+    // it, then the high byte of a field of 8 bits or fewer; that divided by
+    // 257. So 5, 6 and 8 bits reach 255, 4 bits step by 16 to 240, and a
+    // wider field gives its top 16 bits over 257 (10 bits reach 254). The
+    // largest value of an alpha field is opaque (ImageMagick gives 1-bit
+    // alpha 128 and 4-bit alpha 240, leaving opaque pixels see-through).
+    static unsigned scale(uint32_t v, unsigned bits) {
+        uint32_t x = bits >= 16 ? v >> (bits - 16) : v << (16 - bits);
+        if (bits == 5) x |= (x & 0xE000) >> 5;
+        if (bits == 6) x |= (x & 0xC000) >> 6;
+        if (bits <= 8) x |= (x & 0xFF00) >> 8;
+        return x / 257;
+    }
+    // False for a mask that is not one run of set bits.
+    bool set(uint32_t m, bool isAlpha) {
+        mask = m;
+        alpha = isAlpha;
+        if (m == 0) return true;
+        while (!(m >> shift & 1)) ++shift;
+        const uint64_t run = uint64_t(m) >> shift;
+        if (run & (run + 1)) return false;
+        while (run >> bits) ++bits;
+        if (bits <= 8)
+            for (uint32_t v = 0; v < (1u << bits); ++v) narrow[v] = (unsigned char)scale(v, bits);
+        if (alpha && bits <= 8) narrow[(1u << bits) - 1] = 255;
+        return true;
+    }
+    unsigned char operator()(uint32_t pixel) const {
+        const uint32_t v = (pixel & mask) >> shift;
+        if (bits <= 8) return narrow[v];
+        if (alpha && v == mask >> shift) return 255;
+        return (unsigned char)scale(v, bits);
+    }
+};
+
+// Rewrites 16- or 32-bit pixels (rows of `stride` bytes from `pixels`) as a
+// BI_RGB BMP under `infoHeader`'s first 40 bytes: 24 bits a pixel, or 32
+// with the alpha samples when the alpha field holds anything but 0 (a
+// picture whose every pixel would be invisible is taken as one whose writer
+// left the field empty, as the reserved byte of 32-bit BI_RGB is). The
+// library reads those two forms exactly; its own 16- and 32-bit readers know
+// only the 5-5-5, 5-6-5 and blue-green-red-alpha masks, and take the
+// reserved byte for alpha.
+void rewriteBitFields(const unsigned char* infoHeader, const unsigned char* pixels, uint64_t stride, uint64_t w,
+                      uint64_t h, unsigned bpp, const BitField (&fields)[4], std::vector<unsigned char>& out) {
+    auto pixel = [&](uint64_t x, uint64_t y) {
+        const unsigned char* p = pixels + y * stride + x * (bpp / 8);
+        return bpp == 16 ? le16(p) : le32(p);
+    };
+    bool alpha = false;
+    if (fields[3].mask != 0)
+        for (uint64_t y = 0; y < h && !alpha; ++y)
+            for (uint64_t x = 0; x < w; ++x)
+                if (pixel(x, y) & fields[3].mask) { alpha = true; break; }
+    const unsigned outBytes = alpha ? 4 : 3;
+    const uint64_t outStride = (w * outBytes + 3) / 4 * 4;
+    out.assign(size_t(14 + 40 + outStride * h), 0);
+    unsigned char* r = out.data();
+    r[0] = 'B';
+    r[1] = 'M';
+    putLe32(r + 2, uint32_t(out.size()));
+    putLe32(r + 10, 14 + 40);
+    std::memcpy(r + 14, infoHeader, 40);
+    putLe32(r + 14, 40);
+    r[14 + 14] = (unsigned char)(8 * outBytes);
+    r[14 + 15] = 0;
+    putLe32(r + 14 + 16, 0);
+    putLe32(r + 14 + 20, uint32_t(outStride * h));
+    putLe32(r + 14 + 32, 0);
+    putLe32(r + 14 + 36, 0);
+    for (uint64_t y = 0; y < h; ++y) {
+        unsigned char* o = r + 14 + 40 + y * outStride;
+        for (uint64_t x = 0; x < w; ++x, o += outBytes) {
+            const uint32_t p = pixel(x, y);
+            o[0] = fields[2](p);
+            o[1] = fields[1](p);
+            o[2] = fields[0](p);
+            if (alpha) o[3] = fields[3](p);
+        }
+    }
+}
+
 // The Windows info headers from 40 bytes (BITMAPINFOHEADER) to 124 (BITMAPV5HEADER)
 // share their first 40 bytes; the larger ones carry the colour masks inside
-// the header. The OS/2 header of 12 bytes has 16-bit sizes and 3-byte palette entries.
+// the header (52 bytes: red, green and blue; 56 and more: alpha too). The
+// OS/2 header of 12 bytes has 16-bit sizes and 3-byte palette entries.
 bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<unsigned char>& rewritten) {
     if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') return false;
     const uint64_t dataOffset = le32(d + 10);
@@ -266,36 +357,68 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
     const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(topDown ? -height : height);
     if (w == 0 || h == 0 || w * h > maxPixels || h > ofMaxImageRows) return false;
 
-    // Pixel formats the decoder reads: uncompressed 1 to 32 bits, RLE8, RLE4 and bit fields.
+    // Pixel formats the decoder reads: uncompressed 1 to 32 bits, RLE8, RLE4,
+    // and bit fields (BI_BITFIELDS, 3, and BI_ALPHABITFIELDS, 6).
+    const bool fields = compression == 3 || compression == 6;
     const bool formatOk = (compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) ||
                           (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4) ||
-                          (compression == 3 && (bpp == 16 || bpp == 32));
+                          (fields && (bpp == 16 || bpp == 32));
     if (!formatOk || (os2 && bpp == 16) || (os2 && bpp == 32) || (topDown && (compression == 1 || compression == 2)))
         return false;
 
-    // The palette follows the header (and a 40-byte header's three masks).
-    const uint64_t maskBytes = (headerSize == 40 && compression == 3) ? 12 : 0;
+    // The palette follows the header (and a 40-byte header's three or four masks).
+    const uint64_t maskBytes = headerSize == 40 && fields ? (compression == 6 ? 16 : 12) : 0;
+    const uint64_t paletteStart = 14 + uint64_t(headerSize) + maskBytes;
+    const uint64_t entryBytes = os2 ? 3 : 4;
+    if (dataOffset < paletteStart || dataOffset > n) return false;
+    bool shortPalette = false;
     if (bpp <= 8) {
         const uint64_t full = uint64_t(1) << bpp;
-        if (colours == 0 || os2) colours = full;
         if (colours > full) return false;  // the decoder would read past its 256 entries
+        if (colours == 0 || os2) {
+            // A palette of the depth's length, or of those entries that come
+            // before the pixels, the others black.
+            colours = std::min(full, (dataOffset - paletteStart) / entryBytes);
+            shortPalette = colours < full;
+            if (colours == 0 || (shortPalette && os2)) return false;
+        }
     } else {
         colours = 0;
     }
-    const uint64_t paletteStart = 14 + uint64_t(headerSize) + maskBytes;
-    const uint64_t paletteBytes = colours * (os2 ? 3 : 4);
-    if (dataOffset < paletteStart + paletteBytes || dataOffset > n) return false;
+    const uint64_t paletteBytes = colours * entryBytes;
+    if (dataOffset < paletteStart + paletteBytes) return false;
 
     size_t pastLastRow = 0, end = n;  // end: where the library stops reading
+    const uint64_t stride = (w * bpp + 31) / 32 * 4;
     if (compression == 1 || compression == 2) {
         if (!checkRle(d, n, size_t(dataOffset), w, h, compression == 2, pastLastRow, end)) return false;
     } else {
         // Whole rows, though the last row's padding may be missing.
-        const uint64_t stride = (w * bpp + 31) / 32 * 4;
         if (n - dataOffset < stride * (h - 1) + (w * bpp + 7) / 8) return false;  // cut short
         end = size_t(std::min<uint64_t>(n, dataOffset + stride * h));
     }
-    if (os2 || headerSize == 40) {
+
+    if (bpp == 16 || bpp == 32) {
+        // BI_RGB: 5-5-5, or blue, green, red and a reserved byte; bit fields:
+        // any masks that are runs of bits inside the pixel and do not
+        // overlap, a mask of 0 leaving its colour out (0) or the picture opaque.
+        uint32_t masks[4] = {bpp == 16 ? 0x7C00u : 0xFF0000u, bpp == 16 ? 0x3E0u : 0xFF00u, bpp == 16 ? 0x1Fu : 0xFFu, 0};
+        if (fields) {
+            const unsigned char* m = ih + 40;  // right after a 40-byte header, or inside a larger one
+            const int count = headerSize == 52 || (headerSize == 40 && compression == 3) ? 3 : 4;
+            for (int i = 0; i < 4; ++i) masks[i] = i < count ? le32(m + 4 * i) : 0;
+        }
+        BitField channels[4];
+        uint32_t used = 0;
+        for (int i = 0; i < 4; ++i) {
+            if ((bpp == 16 && masks[i] > 0xFFFF) || (masks[i] & used) || !channels[i].set(masks[i], i == 3)) return false;
+            used |= masks[i];
+        }
+        rewriteBitFields(ih, d + dataOffset, stride, w, h, bpp, channels, rewritten);
+        return true;
+    }
+
+    if (os2 || (headerSize == 40 && !shortPalette)) {
         if (pastLastRow) {  // the code that steps past the last row becomes end-of-bitmap
             rewritten.assign(d, d + end);
             rewritten[pastLastRow] = 1;
@@ -303,13 +426,11 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
         return true;
     }
 
-    // A larger header: hand over the same palette and pixel bytes under the 40-byte header.
-    uint32_t masks[3] = {le32(ih + 40), le32(ih + 44), le32(ih + 48)};
-    unsigned newCompression = compression;
-    if (compression == 3 && bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)
-        newCompression = 0;  // the plain 32-bit layout; the fourth byte stays the alpha sample
-    const size_t newMaskBytes = newCompression == 3 ? 12 : 0;
-    const size_t newOffset = 14 + 40 + newMaskBytes + size_t(paletteBytes);
+    // A larger header or a short palette: hand over the same palette and
+    // pixel bytes under the 40-byte header, a short palette made whole with
+    // black (the library's own fill is a grey ramp).
+    const uint64_t written = shortPalette ? uint64_t(1) << bpp : colours;
+    const size_t newOffset = 14 + 40 + size_t(written * 4);
     const size_t pixelBytes = end - size_t(dataOffset);  // a tail past the pixels is not copied
     rewritten.assign(newOffset + pixelBytes, 0);
     unsigned char* r = rewritten.data();
@@ -319,10 +440,8 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
     putLe32(r + 10, uint32_t(newOffset));
     std::memcpy(r + 14, ih, 40);
     putLe32(r + 14, 40);
-    putLe32(r + 14 + 16, newCompression);
-    putLe32(r + 14 + 32, uint32_t(colours));
-    for (size_t i = 0; i < newMaskBytes / 4; ++i) putLe32(r + 54 + 4 * i, masks[i]);
-    std::memcpy(r + 54 + newMaskBytes, d + paletteStart, size_t(paletteBytes));
+    putLe32(r + 14 + 32, uint32_t(written));
+    std::memcpy(r + 54, d + paletteStart, size_t(paletteBytes));
     std::memcpy(r + newOffset, d + dataOffset, pixelBytes);
     if (pastLastRow) r[newOffset + (pastLastRow - size_t(dataOffset))] = 1;
     return true;
@@ -378,7 +497,7 @@ uint64_t ofBmpDeclaredBytes(const unsigned char* d, size_t n) {
     if (n < 14 + 40 || d[0] != 'B' || d[1] != 'M') return 0;
     const uint32_t headerSize = le32(d + 14);
     const uint32_t compression = le32(d + 14 + 16);
-    if (headerSize < 40 || (compression != 0 && compression != 3)) return 0;  // OS/2, or run-length
+    if (headerSize < 40 || (compression != 0 && compression != 3 && compression != 6)) return 0;  // OS/2, or run-length
     const int64_t width = int32_t(le32(d + 18)), height = int32_t(le32(d + 22));
     const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(height < 0 ? -height : height);
     const uint64_t stride = (w * le16(d + 28) + 31) / 32 * 4;
