@@ -2,7 +2,10 @@
 // BMP header forms, the header checks and the bicubic rescale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "ofImageCodec.h"
@@ -19,6 +22,13 @@ Bytes cut(Bytes b, size_t drop) {
 }
 
 Bytes samples(const ofPixels& p) { return Bytes(p.getData(), p.getData() + p.size()); }
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const unsigned char kSof0[2] = {0xFF, 0xC0};  // a baseline frame header's marker
 
 bool decode(const Bytes& b, ofPixels& out, const char* name = "picture.bmp") {
     return ofDecodeImageMemory(b.data(), b.size(), name, out);
@@ -319,6 +329,51 @@ TEST(ImageCodec, RescaleSizesAndRefusals) {
             EXPECT_EQ(out.getNumChannels(), 3u);
         } else {
             EXPECT_FALSE(out.isAllocated());
+        }
+    }
+}
+
+// The decoding libraries' own bounds on a side, inside the header checks'
+// bounds on pixels and rows: libpng refuses more than 1,000,000 rows or
+// columns, libjpeg more than 65,500.
+TEST(ImageCodec, LibrariesRefusePicturesPastTheirSideLimits) {
+    TempDir dir;
+    struct PngCase { uint32_t w, h; bool ok; };
+    for (const PngCase& c : {PngCase{1000000, 1, true}, PngCase{1000001, 1, false}, PngCase{1, 1000000, true},
+                             PngCase{1, 1000001, false}}) {
+        SCOPED_TRACE(testing::Message() << "PNG " << c.w << " x " << c.h);
+        const std::string path = (dir.path / "side.png").string();
+        ASSERT_TRUE(hostile::writePng(path, c.w, c.h, 8, 2));
+        const Bytes file = readFile(path);
+        std::vector<unsigned char> rewritten;
+        EXPECT_TRUE(ofCheckPictureBytes(ofPictureKind::Png, file.data(), file.size(), ofMaxImagePixels, rewritten));
+        ofPixels px;
+        EXPECT_EQ(ofDecodeImageFile(path, px), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(px.getWidth() * px.getHeight(), size_t(c.w) * c.h);
+        }
+    }
+    // A 65,500 x 8 JPEG, and its frame header made to declare other sizes
+    // (rows past the data are filled in grey, as in a file cut short).
+    const Bytes jpeg = encode(FreeImage_Allocate(65500, 8, 24), FIF_JPEG);
+    const size_t sof = size_t(std::search(jpeg.begin(), jpeg.end(), kSof0, kSof0 + 2) - jpeg.begin());
+    ASSERT_LT(sof, jpeg.size());
+    struct JpegCase { uint32_t w, h; bool ok; };
+    for (const JpegCase& c : {JpegCase{65500, 8, true}, JpegCase{65501, 8, false}, JpegCase{8, 65500, true},
+                              JpegCase{8, 65501, false}}) {
+        SCOPED_TRACE(testing::Message() << "JPEG " << c.w << " x " << c.h);
+        Bytes file = jpeg;
+        file[sof + 5] = (unsigned char)(c.h >> 8);
+        file[sof + 6] = (unsigned char)c.h;
+        file[sof + 7] = (unsigned char)(c.w >> 8);
+        file[sof + 8] = (unsigned char)c.w;
+        std::vector<unsigned char> rewritten;
+        EXPECT_TRUE(ofCheckPictureBytes(ofPictureKind::Jpeg, file.data(), file.size(), ofMaxImagePixels, rewritten));
+        ofPixels px;
+        EXPECT_EQ(decode(file, px, "side.jpg"), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(px.getWidth(), size_t(c.w));
+            EXPECT_EQ(px.getHeight(), size_t(c.h));
         }
     }
 }

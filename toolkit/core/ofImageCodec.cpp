@@ -125,6 +125,8 @@ bool copyOut(FIBITMAP* dib, size_t channels, ofPixels& out) {
 // The channel rule: 8-bit grey gives 1 channel; 32-bit pixels, 16-bit RGBA
 // and palettes (or grey below 8 bits) with a transparent entry give 4;
 // everything else becomes 8-bit RGB. PNG's 16-bit types keep their high bytes.
+// BMPs of 16 and 32 bits arrive rewritten (ofImageHeaderCheck) as 24 bits,
+// or as 32 only when they have alpha.
 // A converted bitmap replaces the decoded one before the samples are copied
 // out, so that no more than two forms of the picture are alive at once.
 bool toPixels(Bitmap dib, ofPixels& out) {
@@ -145,7 +147,7 @@ bool toPixels(Bitmap dib, ofPixels& out) {
         if (bpp <= 8)  // palettes, and grey below 8 bits
             return convertedOut(FreeImage_IsTransparent(dib.get()) ? FreeImage_ConvertTo32Bits(dib.get())
                                                                    : FreeImage_ConvertTo24Bits(dib.get()));
-        return convertedOut(FreeImage_ConvertTo24Bits(dib.get()));  // 16-bit 555 or 565
+        return convertedOut(FreeImage_ConvertTo24Bits(dib.get()));  // any other depth
     }
     if (type == FIT_RGBA16) return convertedOut(FreeImage_ConvertTo32Bits(dib.get()));  // the high byte of each sample
     if (type == FIT_RGB16) return convertedOut(FreeImage_ConvertTo24Bits(dib.get()));

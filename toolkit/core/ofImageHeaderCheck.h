@@ -29,7 +29,8 @@ constexpr int ofMaxJpegSegments = 1 << 16;
 constexpr int ofMaxPngChunks = 1 << 16;
 // Pictures may have at most this many rows: the library's decoders and
 // converters make a few calls for every row (some 100 ns), and no real
-// picture is a million rows tall. JPEG and GIF stop at 65,535 anyway.
+// picture is a million rows tall. The formats' own libraries stop sooner on
+// either side: PNG past 1,000,000, JPEG past 65,500; GIF's sizes end at 65,535.
 constexpr uint64_t ofMaxImageRows = uint64_t(1) << 20;
 // A PNG's image data may inflate to at most this many bytes past what its
 // rows take: the library inflates the surplus only to drop it, and a 4 MB
@@ -42,11 +43,15 @@ constexpr uint64_t ofMaxPngSurplusBytes = uint64_t(1) << 20;
 // only before its first scan: the library shows what arrived of one), a
 // structure the library would misread, work beyond the bounds above. When the library should decode other bytes showing the
 // same pixels, they are put in `rewritten` (otherwise it is left empty):
-// a BMP with a 52- to 124-byte info header becomes its 40-byte form, an RLE
-// BMP whose last end-of-line code steps past the last row ends there with
-// end-of-bitmap instead (the library refuses the former), and a JPEG loses
-// the metadata segments that play no part in its pixels. A rewritten file
-// ends where the library stops reading.
+// a BMP of 16 or 32 bits a pixel becomes a 24-bit one, or a 32-bit one
+// with its alpha, of the colours its masks say (the library reads other
+// masks wrong, and the reserved byte of 32-bit pixels as alpha); one with a
+// 52- to 124-byte info header or a palette shorter than its depth becomes
+// its 40-byte form with a whole palette; an RLE BMP whose last end-of-line
+// code steps past the last row ends there with end-of-bitmap instead (the
+// library refuses the former), and a JPEG loses the metadata segments that
+// play no part in its pixels. A rewritten file ends where the library stops
+// reading.
 // Kind Other is always refused: no check stands for it.
 bool ofCheckPictureBytes(ofPictureKind kind, const unsigned char* data, size_t size, uint64_t maxPixels,
                          std::vector<unsigned char>& rewritten);
