@@ -17,13 +17,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    Bmp v5;
-    v5.headerSize = 124;
-    v5.bpp = 32;
-    v5.compression = 3;
-    const uint32_t masks[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-    std::copy(masks, masks + 4, v5.masks);
-    v5.pixels = bmpRows(32);
+    Bmp shortPalette;  // 6 of 256 entries, the palette ending at the pixels
+    shortPalette.bpp = 8;
+    shortPalette.palette = paletteBgr();
+    shortPalette.pixels = bmpRows(8);
     Bmp rle8;
     rle8.bpp = 8;
     rle8.compression = 1;
@@ -38,7 +35,12 @@ int main(int argc, char** argv) {
         {"grey16.png", encode(wideBitmap(FIT_UINT16), FIF_PNG)},
         {"1bit.bmp", encode(oneBitBitmap(), FIF_BMP)},
         {"rgb.bmp", encode(rgbBitmap(false), FIF_BMP)},
-        {"v5-32bit.bmp", v5.bytes()},
+        {"v5-32bit.bmp", fieldBmp(124, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}).bytes()},
+        {"v5-argb4444.bmp", fieldBmp(124, 16, 3, {0xF00, 0xF0, 0xF, 0xF000}).bytes()},
+        {"rgba-alphabitfields.bmp", fieldBmp(40, 32, 6, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}).bytes()},
+        {"a2r10g10b10.bmp", fieldBmp(124, 32, 3, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}).bytes()},
+        {"rgb555.bmp", fieldBmp(40, 16, 0, {0x7C00, 0x3E0, 0x1F, 0}).bytes()},
+        {"short-palette.bmp", shortPalette.bytes()},
         {"rle8.bmp", rle8.bytes()},
         {"palette.gif", encode(paletteBitmap(false), FIF_GIF)},
         {"grey.jpg", encode(greyBitmap(), FIF_JPEG)},
