@@ -68,6 +68,9 @@ TEST(BmpDecode, EveryPixelFormGivesTheColoursItsFieldsSay) {
     Bmp reserved = fieldBmp(40, 32, 0, bgra8888);  // BI_RGB, the reference alpha in the reserved byte
     Bmp reservedZero = fieldBmp(40, 32, 0, {0xFF0000, 0xFF00, 0xFF, 0});
     const Bmp argb4444V5 = fieldBmp(124, 16, 3, argb4444), rgba8888V5 = fieldBmp(124, 32, 3, rgba8888);
+    Bmp topDown = fieldBmp(124, 16, 3, {0xF800, 0x7E0, 0x1F, 0});
+    topDown.height = -kH;
+    topDown.pixels = bmpRows(16, true);
     Bmp shortPalette;  // 16 entries, colours-used 0: the palette ends where the pixels begin
     shortPalette.bpp = 8;
     shortPalette.palette = paletteBgr();
@@ -96,6 +99,7 @@ TEST(BmpDecode, EveryPixelFormGivesTheColoursItsFieldsSay) {
         {"16-bit BI_RGB (5-5-5)", fieldBmp(40, 16, 0, {0x7C00, 0x3E0, 0x1F, 0}), 3, rgb555},
         {"16-bit 5-6-5", fieldBmp(40, 16, 3, {0xF800, 0x7E0, 0x1F, 0}), 3, rgb565},
         {"16-bit 5-5-5 in a V3 header", fieldBmp(56, 16, 3, {0x7C00, 0x3E0, 0x1F, 0}), 3, rgb555},
+        {"16-bit 5-6-5 top-down (V5)", topDown, 3, rgb565},
         {"16-bit 5-6-5 blue first", fieldBmp(40, 16, 3, {0x1F, 0x7E0, 0xF800, 0}), 3, rgb565},
         {"16-bit A4R4G4B4 (V5)", argb4444V5, 4, argb4444Samples, nullptr, 240},
         {"16-bit A4R4G4B4 as BI_ALPHABITFIELDS", fieldBmp(40, 16, 6, argb4444), 4, argb4444Samples, &argb4444V5, 240},
