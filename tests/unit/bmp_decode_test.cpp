@@ -133,13 +133,6 @@ TEST(BmpDecode, EveryPixelFormGivesTheColoursItsFieldsSay) {
         ASSERT_EQ(im.size(), size_t(kW * kH * 4)) << "ImageMagick's convert is installed by scripts/install-deps.sh";
         const double distance = meanDistance(samples(px), px.getNumChannels(), im, c.imageMagickFullAlpha);
         EXPECT_LE(distance, 2.0);
-        if (getenv("BMPDUMP")) {
-            printf("%s: mean %.3f\n ours:", c.name, distance);
-            for (unsigned char v : samples(px)) printf(" %d", v);
-            printf("\n   im:");
-            for (unsigned char v : im) printf(" %d", v);
-            printf("\n");
-        }
     }
 }
 
