@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "ofImageCodec.h"
@@ -22,11 +20,6 @@ Bytes cut(Bytes b, size_t drop) {
 }
 
 Bytes samples(const ofPixels& p) { return Bytes(p.getData(), p.getData() + p.size()); }
-
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const unsigned char kSof0[2] = {0xFF, 0xC0};  // a baseline frame header's marker
 
@@ -344,7 +337,8 @@ TEST(ImageCodec, LibrariesRefusePicturesPastTheirSideLimits) {
         SCOPED_TRACE(testing::Message() << "PNG " << c.w << " x " << c.h);
         const std::string path = (dir.path / "side.png").string();
         ASSERT_TRUE(hostile::writePng(path, c.w, c.h, 8, 2));
-        const Bytes file = readFile(path);
+        const std::string text = dir.readText("side.png");
+        const Bytes file(text.begin(), text.end());
         std::vector<unsigned char> rewritten;
         EXPECT_TRUE(ofCheckPictureBytes(ofPictureKind::Png, file.data(), file.size(), ofMaxImagePixels, rewritten));
         ofPixels px;
