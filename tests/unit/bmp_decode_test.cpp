@@ -79,18 +79,19 @@ TEST(BmpDecode, EveryPixelFormGivesTheColoursItsFieldsSay) {
     Bmp shortPaletteDeclared = shortPalette;  // the form ImageMagick reads: it wants 256 entries
     shortPaletteDeclared.coloursUsed = 16;
 
-    // The reference picture as the viewer shows it through 5-, 6-, 4-, 1- and
-    // 10-bit fields: 5 and 6 bits reach 255, 4 bits step by 16 to 240 and 10
-    // bits keep the top 16 bits of 10 divided by 257; a full alpha field is
-    // opaque. One row of three pixels a line: red, green, blue, then three more.
-    const Bytes rgb555 = {255, 0, 0, 0, 255, 0, 0, 0, 255, /**/ 8, 16, 33, 198, 99, 49, 255, 255, 255};
-    const Bytes rgb565 = {255, 0, 0, 0, 255, 0, 0, 0, 255, /**/ 8, 20, 33, 198, 101, 49, 255, 255, 255};
-    const Bytes rgb664 = {255, 0, 0, 0, 255, 0, 0, 0, 240, /**/ 8, 20, 32, 199, 101, 48, 255, 255, 240};
+    // The reference picture through 5-, 6-, 4-, 1- and 10-bit fields: 5 and 6
+    // bits scaled to 255 and rounded down (the library's 5-5-5 and 5-6-5
+    // bytes, within a level of the viewer's), 4 bits step by 16 to 240 and
+    // 10 bits keep the top 16 bits of 10 divided by 257; a full alpha field
+    // is opaque. One row of three pixels a line: red, green, blue, then three more.
+    const Bytes rgb555 = {255, 0, 0, 0, 255, 0, 0, 0, 255, /**/ 8, 16, 32, 197, 98, 49, 255, 255, 255};
+    const Bytes rgb565 = {255, 0, 0, 0, 255, 0, 0, 0, 255, /**/ 8, 20, 32, 197, 101, 49, 255, 255, 255};
+    const Bytes rgb664 = {255, 0, 0, 0, 255, 0, 0, 0, 240, /**/ 8, 20, 32, 198, 101, 48, 255, 255, 240};
     const Bytes rgb444 = {240, 0, 0, 0, 240, 0, 0, 0, 240, /**/ 16, 16, 32, 192, 96, 48, 240, 240, 240};
     const Bytes argb4444Samples = {240, 0, 0, 255, 0, 240, 0, 128, 0, 0, 240, 0,
                                    16, 16, 32, 0, 192, 96, 48, 64, 240, 240, 240, 192};
     const Bytes argb1555 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 0,
-                            8, 16, 33, 0, 198, 99, 49, 0, 255, 255, 255, 255};
+                            8, 16, 32, 0, 197, 98, 49, 0, 255, 255, 255, 255};
     const Bytes a2rgb10 = {254, 0, 0, 255, 0, 254, 0, 128, 0, 0, 254, 0,
                            9, 19, 29, 0, 199, 99, 50, 64, 254, 254, 254, 128};
     const Bytes noGreen = {255, 0, 0, 0, 0, 0, 0, 0, 255, /**/ 10, 0, 30, 200, 0, 50, 255, 0, 255};

@@ -242,17 +242,19 @@ struct BitField {
     bool alpha = false;
     unsigned char narrow[256] = {};  // the sample of each value of a field of 8 bits or fewer
 
-    // The 8-bit sample ImageMagick shows for the field's value v: v set at
-    // the top of 16 bits, the top bits of a 5- or 6-bit field repeated below
-    // it, then the high byte of a field of 8 bits or fewer; that divided by
-    // 257. So 5, 6 and 8 bits reach 255, 4 bits step by 16 to 240, and a
-    // wider field gives its top 16 bits over 257 (10 bits reach 254). The
-    // largest value of an alpha field is opaque (ImageMagick gives 1-bit
-    // alpha 128 and 4-bit alpha 240, leaving opaque pixels see-through).
+    // The 8-bit sample for the field's value v. A 5- or 6-bit field gives
+    // v * 255 / its largest value, rounded down, as the library's own 5-5-5
+    // and 5-6-5 readers give it (those pictures keep the bytes they always
+    // had). Other widths follow the viewer (ImageMagick): v set at the top
+    // of 16 bits, the high byte of a field of 8 bits or fewer copied below
+    // it, that divided by 257; so 8 bits reach 255, 4 bits step by 16 to
+    // 240, and a wider field gives its top 16 bits over 257 (10 bits reach
+    // 254). The largest value of an alpha field is opaque (ImageMagick
+    // gives 1-bit alpha 128 and 4-bit alpha 240, leaving opaque pixels
+    // see-through).
     static unsigned scale(uint32_t v, unsigned bits) {
+        if (bits == 5 || bits == 6) return v * 255 / ((1u << bits) - 1);
         uint32_t x = bits >= 16 ? v >> (bits - 16) : v << (16 - bits);
-        if (bits == 5) x |= (x & 0xE000) >> 5;
-        if (bits == 6) x |= (x & 0xC000) >> 6;
         if (bits <= 8) x |= (x & 0xFF00) >> 8;
         return x / 257;
     }
