@@ -6,8 +6,10 @@
 # a close request cancels the dialog and ends the program with status 0.
 # Whichever way the dialog is closed (Escape, Cancel, Open, a typed path and
 # Return, a double click, its window's close button), GTK prints no
-# Gtk-CRITICAL line.
+# Gtk-CRITICAL line. In the program, input sent to its window while the
+# dialog is open changes nothing.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_picture.sh"
 e2e_init "$@"
 
 pics="$E2E_TMP/pictures"
@@ -41,6 +43,12 @@ dialog_result() {
 focus_dialog() {
     timeout 10 xdotool windowfocus --sync "$1" || e2e_fail "could not focus the dialog"
     sleep 0.5
+}
+
+expect_no_critical() {
+    if grep -q 'CRITICAL' "$E2E_TMP/app.err"; then
+        e2e_fail "GTK complained: $(grep 'CRITICAL' "$E2E_TMP/app.err" | head -n 3)"
+    fi
 }
 
 ping_window() { "$E2E_BINDIR/e2e_xping" "$E2E_WIN" 5 || e2e_fail "$1: the window did not answer a ping"; }
@@ -108,7 +116,33 @@ e2e_expect_exit 0 10
 expect "the close request" "$(dialog_result 7)" "dialog 0 [] []"
 expect "the end" "$(tail -n 2 "$out" | tr '\n' ' ')" "destroyed status 0 "
 
-if grep -q 'CRITICAL' "$E2E_TMP/app.err"; then
-    e2e_fail "GTK complained: $(grep 'CRITICAL' "$E2E_TMP/app.err" | head -n 3)"
-fi
+expect_no_critical
+
+# In the program, with a picture open and a capture made: a click in the
+# preview, '1' and Escape sent to the window while the dialog is open change
+# nothing. Once the dialog is cancelled the window shows what it showed
+# before (the frame where it was, the capture, the Atkinson dithering), and
+# the program goes on.
+pics="$E2E_TMP/set"
+pic_make_set "$pics"
+pic_start_framed
+pic_open "$pics/rgb.png"
+e2e_click 170 120
+before=$(e2e_shot before ppm)
+pic_expect_dithered "$before" 592 400 128 64 "the capture"
+e2e_key space
+dialog=$(e2e_wait_window "^Select a jpg or png or bmp\$") || e2e_fail "no open dialog appeared"
+xdotool windowraise "$E2E_WIN"
+e2e_click 400 500
+e2e_key 1 Escape
+ping_window "the program, after the click and keys"
+focus_dialog "$dialog"
+xdotool key Escape
+e2e_wait_no_window "^Select a jpg or png or bmp\$" 10 || e2e_fail "the open dialog did not close"
+after=$(e2e_shot after ppm)
+e2e_running || e2e_fail "the program ended: the Escape typed into its window while the dialog was open reached it"
+pic_expect_same_region "$before" 0 0 "$after" 0 0 800 600 "the window before the dialog and after it"
+e2e_key Escape
+e2e_expect_exit 0
+expect_no_critical
 echo "PASS: the window behind the dialog"

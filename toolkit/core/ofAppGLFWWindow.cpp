@@ -403,9 +403,8 @@ void ofAppGLFWWindow::waitEvents() {
     // The signal handler only sets a flag (it may do no more), and the wait
     // may not be woken by it: the signal can go to another thread.
     glfwWaitEventsTimeout(0.05);
-    if (!deliversInput()) return;
-    keys_.flush();
-    catchUpPointer();
+    // No pointer to catch up with: it is over no minimised window.
+    if (deliversInput()) keys_.flush();
 }
 
 bool ofAppGLFWWindow::closeRequested() const { return window_ && glfwWindowShouldClose(window_); }

@@ -103,8 +103,9 @@ public:
     // position that GLFW did not report then goes out as a move (see
     // catchUpPointer).
     void pollEvents();
-    // As pollEvents, after waiting for an event for at most a twentieth of a
-    // second: the loop of a minimised window, which still sees a signal soon.
+    // Waits for an event for at most a twentieth of a second, then delivers
+    // the input: the loop of a minimised window, which still sees a signal
+    // soon.
     void waitEvents();
     // True while the window manager keeps the window minimised (iconified).
     bool isIconified() const { return iconified_; }
