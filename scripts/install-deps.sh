@@ -11,7 +11,7 @@ PACKAGES=(
   libfreeimage-dev zlib1g-dev libfreetype-dev libgtk-3-dev libpoco-dev libexpat1-dev libutfcpp-dev
   ttf-bitstream-vera
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool xclip imagemagick x11-utils libx11-dev
+  xvfb xauth xdotool xclip imagemagick x11-utils libx11-dev openbox
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -316,3 +316,37 @@ e2e_choose_file() {
     xwininfo -id "$dialog" >&2 || true
     e2e_fail "the dialog \"$title\" did not close for $1 (see dialog-stuck.png)"
 }
+
+# e2e_wait_line FILE REGEX [SECONDS]: waits until a line of the file (the
+# program's output, say) matches the extended regular expression.
+e2e_wait_line() {
+    local deadline=$(($(date +%s%N) + ${3:-10} * 1000000000))
+    until grep -Eq "$2" "$1" 2>/dev/null; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# e2e_start_wm: starts a window manager (openbox) on the test's X server and
+# waits until it manages the screen. It ends with the X server.
+e2e_start_wm() {
+    local deadline=$(($(date +%s%N) + 20 * 1000000000))
+    openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || e2e_fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
+        sleep 0.05
+    done
+}
+
+# e2e_wait_wm_state WINDOW Iconic|Normal [SECONDS]: waits until the window
+# manager has put the window into that state (its WM_STATE property).
+e2e_wait_wm_state() {
+    local deadline=$(($(date +%s%N) + ${3:-10} * 1000000000))
+    until xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: $2"; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# e2e_cpu_ticks: user plus system time the program used so far, in clock ticks.
+e2e_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$E2E_PID/stat"; }

@@ -1,7 +1,7 @@
 // A small toolkit program for the end-to-end tests of the window layer
 // itself: it draws a fixed scene whose pixels the tests check, prints every
-// key and pointer event it receives (one line each, flushed), and offers the
-// open dialog and the clipboard on keys.
+// key and pointer event it receives, scrolls too (one line each, flushed),
+// and offers the open dialog and the clipboard on keys.
 //
 // Scene (window 640 x 480, background (10, 20, 30)):
 //   (0, 0, 320, 240) filled with (80, 80, 80);
@@ -76,6 +76,7 @@ public:
     void mouseDragged(int x, int y, int b) override { say("mouseDragged %d %d %d", x, y, b); }
     void mousePressed(int x, int y, int b) override { say("mousePressed %d %d %d", x, y, b); }
     void mouseReleased(int x, int y, int b) override { say("mouseReleased %d %d %d", x, y, b); }
+    void mouseScrolled(int x, int y, float dx, float dy) override { say("mouseScrolled %d %d %g %g", x, y, dx, dy); }
     ~Probe() override { say("destroyed"); }
 
 private:

@@ -128,6 +128,35 @@ TEST(PointerTranslator, TruncatesAndTracksPressesAndDrags) {
                                "release 900 700 0", "move 20 11 0"}));
 }
 
+TEST(KeyTranslator, ForgetsAPressWaitingForItsCharacterAndTheKeysHeld) {
+    Recorder r;
+    ofKeyTranslator t;
+    t.key(GLFW_KEY_EQUAL, 21, GLFW_PRESS, GLFW_MOD_SHIFT);
+    t.character('+');
+    t.key(GLFW_KEY_A, 38, GLFW_PRESS, 0);  // its character never came
+    t.forget();
+    t.flush();
+    t.key(GLFW_KEY_EQUAL, 21, GLFW_RELEASE, 0);  // no longer known as the '+' it typed
+    EXPECT_EQ(r.seen, (Strings{"P43", "R61"}));
+}
+
+TEST(PointerTranslator, TellsAPositionNotDeliveredAndAdoptsOneWithoutDelivering) {
+    Recorder r;
+    ofPointerTranslator p;
+    EXPECT_TRUE(p.isNew(0, 0, 1.0)) << "nothing delivered yet, not even the corner";
+    p.cursor(10.9, 20.2, 1.0);
+    EXPECT_FALSE(p.isNew(10.2, 20.7, 1.0)) << "the same pixel";
+    EXPECT_FALSE(p.isNew(5.2, 10.1, 2.0)) << "the same pixel at pixel scale 2";
+    EXPECT_TRUE(p.isNew(0, 0, 1.0));
+    p.button(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    p.adopt(30.5, 40.5, 1.0);  // the release was dropped
+    EXPECT_FALSE(p.isNew(30, 40, 1.0));
+    EXPECT_FALSE(p.isPressed());
+    p.cursor(31, 40, 1.0);  // a move, no longer a drag
+    p.button(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    EXPECT_EQ(r.seen, (Strings{"move 10 20 0", "press 10 20 0", "move 31 40 0", "press 31 40 0"}));
+}
+
 TEST(PointerTranslator, MapsButtonsAndModifiers) {
     struct Case { int button, mods, want; };
     const Case cases[] = {

@@ -140,6 +140,11 @@ void ofKeyTranslator::flush() {
     press(code, pendingKey_, pendingScancode_, codepointOf(code));
 }
 
+void ofKeyTranslator::forget() {
+    pending_ = false;
+    held_.clear();
+}
+
 // --- pointer ------------------------------------------------------------------
 
 namespace {
@@ -159,6 +164,7 @@ int toolkitButton(int glfwButton, int mods) {
 void ofPointerTranslator::cursor(double x, double y, double pixelScale) {
     x_ = float(std::trunc(x * pixelScale));
     y_ = float(std::trunc(y * pixelScale));
+    known_ = true;
     if (pressed_) ofEvents().notifyMouseDragged(x_, y_, pressButton_);
     else ofEvents().notifyMouseMoved(x_, y_);
 }
@@ -178,6 +184,18 @@ void ofPointerTranslator::button(int glfwButton, int action, int mods) {
     }
 }
 
+bool ofPointerTranslator::isNew(double x, double y, double pixelScale) const {
+    return !known_ || float(std::trunc(x * pixelScale)) != x_ || float(std::trunc(y * pixelScale)) != y_;
+}
+
+void ofPointerTranslator::adopt(double x, double y, double pixelScale) {
+    x_ = float(std::trunc(x * pixelScale));
+    y_ = float(std::trunc(y * pixelScale));
+    known_ = true;
+    pressed_ = false;
+    pressGlfwButton_ = -1;
+}
+
 void ofPointerTranslator::scroll(double dx, double dy) { ofEvents().notifyMouseScrolled(x_, y_, float(dx), float(dy)); }
 
 void ofPointerTranslator::enter(bool entered) {
@@ -190,10 +208,13 @@ void ofPointerTranslator::enter(bool entered) {
 namespace {
 void logGlfwError(int code, const char* text) { ofLogError("ofAppGLFWWindow") << "GLFW error " << code << ": " << text; }
 
-// Once a termination signal has arrived the loop ends after this poll: the
-// input still queued behind it (a backlog of presses or slider drags, each
-// a pipeline run) is dropped rather than worked off first.
-bool deliversInput() { return ofPendingSignal() == 0; }
+// Finds whether a pointer motion or crossing is queued, without taking any
+// event from the queue.
+Bool notesPointerEvent(Display*, XEvent* event, XPointer found) {
+    if (event->type == MotionNotify || event->type == EnterNotify || event->type == LeaveNotify)
+        *reinterpret_cast<bool*>(found) = true;
+    return False;
+}
 
 // The highest refresh rate of the connected displays, 0 when none is known:
 // pacing to the fastest one never slows a window on any of them.
@@ -211,6 +232,34 @@ int fastestRefreshRate() {
 ofAppGLFWWindow::~ofAppGLFWWindow() { close(); }
 
 ofAppGLFWWindow* ofAppGLFWWindow::from(GLFWwindow* w) { return static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(w)); }
+
+// Nothing while a modal dialog runs (beginModal). And once a termination
+// signal has arrived the loop ends after this poll: the input still queued
+// behind it (a backlog of presses or slider drags, each a pipeline run) is
+// dropped rather than worked off first.
+bool ofAppGLFWWindow::deliversInput() const { return !modal_ && ofPendingSignal() == 0; }
+
+// GLFW's X11 backend drops a motion event that lands on the position it last
+// warped the pointer to, which is (0, 0) until it ever warps (this program
+// never does): a move to the window's top-left pixel would be lost, and a
+// press there reported where the pointer was before. So the window system's
+// pointer position is compared with the last one delivered after each poll
+// and before each press, and a difference goes out as a move (or a drag),
+// while the pointer is over the window or a button is held. Not while a
+// motion or crossing is queued: those carry older positions of their own
+// and go out first, in order; the next look sees the rest.
+void ofAppGLFWWindow::catchUpPointer() {
+    double x = 0, y = 0;
+    glfwGetCursorPos(window_, &x, &y);  // a round trip: what the server sent before its answer is queued now
+    const double scale = getPixelScale();
+    if (!pointer_.isNew(x, y, scale)) return;
+    bool queued = false;
+    XEvent unused;
+    XCheckIfEvent(glfwGetX11Display(), &unused, notesPointerEvent, reinterpret_cast<XPointer>(&queued));
+    if (queued) return;
+    if (!pointer_.isPressed() && !glfwGetWindowAttrib(window_, GLFW_HOVERED)) return;
+    pointer_.cursor(x, y, scale);
+}
 
 bool ofAppGLFWWindow::setup(int w, int h, ofWindowMode mode) {
     glfwSetErrorCallback(logGlfwError);
@@ -260,45 +309,54 @@ void ofAppGLFWWindow::close() {
 
 void ofAppGLFWWindow::installCallbacks() {
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
-        if (!deliversInput()) return;
-        from(w)->keys_.key(key, scancode, action, mods);
+        ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
+        if (action != GLFW_RELEASE) {
+            self->keys_.flush();
+            self->catchUpPointer();  // Return captures where the pointer is
+        }
+        self->keys_.key(key, scancode, action, mods);
     });
     glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int codepoint) {
-        if (!deliversInput()) return;
-        from(w)->keys_.character(codepoint);
+        ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
+        self->keys_.character(codepoint);
     });
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
-        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
         self->keys_.flush();
         self->pointer_.cursor(x, y, self->getPixelScale());
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
-        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
         self->keys_.flush();
+        if (action == GLFW_PRESS) self->catchUpPointer();
         self->pointer_.button(button, action, mods);
     });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
-        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
         self->keys_.flush();
         self->pointer_.scroll(dx, dy);
     });
     glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
-        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
         self->keys_.flush();
         self->pointer_.enter(entered == GLFW_TRUE);
     });
     glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
-        if (!deliversInput()) return;
-        from(w)->keys_.flush();
+        ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
+        self->keys_.flush();
         ofEvents().notifyWindowResized(width, height);
     });
+    glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) { from(w)->iconified_ = iconified == GLFW_TRUE; });
     glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
-        if (!deliversInput()) return;
         ofAppGLFWWindow* self = from(w);
+        if (!self->deliversInput()) return;
         self->keys_.flush();
         ofDragInfo info;
         info.files.assign(paths, paths + count);
@@ -335,10 +393,39 @@ void ofAppGLFWWindow::swapBuffers() {
 void ofAppGLFWWindow::pollEvents() {
     if (!window_) return;
     glfwPollEvents();
+    if (!deliversInput()) return;
+    keys_.flush();
+    catchUpPointer();
+}
+
+void ofAppGLFWWindow::waitEvents() {
+    if (!window_) return;
+    // The signal handler only sets a flag (it may do no more), and the wait
+    // may not be woken by it: the signal can go to another thread.
+    glfwWaitEventsTimeout(0.05);
+    // No pointer to catch up with: it is over no minimised window.
     if (deliversInput()) keys_.flush();
 }
 
 bool ofAppGLFWWindow::closeRequested() const { return window_ && glfwWindowShouldClose(window_); }
+
+void ofAppGLFWWindow::beginModal() { modal_ = true; }
+
+void ofAppGLFWWindow::endModal() {
+    if (!modal_) return;
+    if (window_) {
+        glfwPollEvents();  // dropped with the rest
+        keys_.forget();
+        double x = 0, y = 0;
+        glfwGetCursorPos(window_, &x, &y);
+        pointer_.adopt(x, y, getPixelScale());
+    }
+    modal_ = false;
+}
+
+int ofAppGLFWWindow::eventConnection() const { return window_ ? ConnectionNumber(glfwGetX11Display()) : -1; }
+
+bool ofAppGLFWWindow::eventsQueued() const { return window_ && QLength(glfwGetX11Display()) > 0; }
 
 void ofAppGLFWWindow::restoreAfterDialog() {
     if (!window_) return;

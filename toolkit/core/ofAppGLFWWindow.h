@@ -35,6 +35,9 @@ public:
     void character(uint32_t codepoint);
     // Delivers a press that is still waiting for its character.
     void flush();
+    // Forgets a press still waiting for its character and the keys held:
+    // what happened to them meanwhile was never delivered.
+    void forget();
 
 private:
     void press(int key, int glfwKey, int scancode, uint32_t codepoint);
@@ -58,11 +61,19 @@ public:
     void button(int glfwButton, int action, int mods);
     void scroll(double dx, double dy);
     void enter(bool entered);
+    // True when the window system's position (x, y) is not the last one
+    // delivered, or none was delivered yet: cursor() would report it.
+    bool isNew(double x, double y, double pixelScale) const;
+    // Takes (x, y) as the last position delivered, without delivering it,
+    // and forgets a press whose release was never delivered.
+    void adopt(double x, double y, double pixelScale);
+    bool isPressed() const { return pressed_; }
     float x() const { return x_; }
     float y() const { return y_; }
 
 private:
     float x_ = 0, y_ = 0;
+    bool known_ = false;  // a position was delivered or adopted
     bool pressed_ = false;
     int pressGlfwButton_ = -1, pressButton_ = 0;
 };
@@ -88,10 +99,33 @@ public:
     // Swaps, then waits out the rest of the refresh period when the swap
     // returned without waiting for the display (see ofFramePacer).
     void swapBuffers();
-    // Delivers the input that arrived since the last call.
+    // Delivers the input that arrived since the last call. A pointer
+    // position that GLFW did not report then goes out as a move (see
+    // catchUpPointer).
     void pollEvents();
+    // Waits for an event for at most a twentieth of a second, then delivers
+    // the input: the loop of a minimised window, which still sees a signal
+    // soon.
+    void waitEvents();
+    // True while the window manager keeps the window minimised (iconified).
+    bool isIconified() const { return iconified_; }
     // True once the close button was pressed.
     bool closeRequested() const;
+
+    // While a modal dialog of another toolkit runs, the window keeps taking
+    // its events from the window system (pollEvents), so that a window
+    // manager's ping is answered and a close request is seen, but delivers
+    // none of its input: keys, characters, buttons, moves, scrolls, drops,
+    // pointer crossings. endModal drops what is still queued, forgets the
+    // presses whose releases were dropped and takes the pointer's position
+    // as known: nothing typed or clicked meanwhile is delivered afterwards.
+    void beginModal();
+    void endModal();
+    // The dialog's wait: the window system connection's file descriptor (-1
+    // without a window), and whether events have already been read from it
+    // but not yet handled (they would not wake a wait on the descriptor).
+    int eventConnection() const;
+    bool eventsQueued() const;
     // Makes the context current and the window the front, focused one again
     // after a modal dialog of another toolkit.
     void restoreAfterDialog();
@@ -112,9 +146,13 @@ public:
 private:
     static ofAppGLFWWindow* from(GLFWwindow* w);
     void installCallbacks();
+    bool deliversInput() const;
+    void catchUpPointer();
 
     GLFWwindow* window_ = nullptr;
     bool visible_ = false;
+    bool iconified_ = false;
+    bool modal_ = false;
     ofKeyTranslator keys_;
     ofPointerTranslator pointer_;
     ofFramePacer pacer_;

@@ -42,12 +42,18 @@ int ofMainLoop::run(std::shared_ptr<ofBaseApp> app) {
     if (!window_) shouldClose(1);
     while (!closing_) {
         if (int sig = ofPendingSignal()) { shouldClose(sig); break; }
-        events.notifyUpdate();
-        window_->show();
-        window_->beginFrame();
-        events.notifyDraw();
-        window_->swapBuffers();
-        window_->pollEvents();
+        if (window_->isIconified()) {
+            // Nobody sees a minimised window: no frame, only its events,
+            // until it is restored and the next frame draws it afresh.
+            window_->waitEvents();
+        } else {
+            events.notifyUpdate();
+            window_->show();
+            window_->beginFrame();
+            events.notifyDraw();
+            window_->swapBuffers();
+            window_->pollEvents();
+        }
         if (window_->closeRequested()) shouldClose(0);
         if (int sig = ofPendingSignal()) shouldClose(sig);
     }

@@ -1,5 +1,6 @@
 // The one frame loop: update, show on the first frame, clear, draw, swap,
-// deliver input; until Escape, the close button or a signal ends it.
+// deliver input; until Escape, the close button or a signal ends it. While
+// the window is minimised it draws nothing and only waits for events.
 #pragma once
 #include <memory>
 

@@ -1,6 +1,8 @@
 // The open-file dialog: GTK 3's file chooser, run modally and transient for
-// the program's window. The frame loop stands still meanwhile; afterwards the
-// GL context is made current again and the window brought back to the front.
+// the program's window. The frame loop stands still meanwhile, but the
+// window still takes its events from the window system, delivering none of
+// its input; afterwards the GL context is made current again and the window
+// brought back to the front.
 #include "ofSystemUtils.h"
 
 #include <gdk/gdkx.h>
@@ -55,6 +57,78 @@ GdkWindow* keepAboveProgramWindow(GtkWidget* dialog) {
     return parent;
 }
 
+// While the dialog runs the program's window goes on taking its events from
+// the window system, when they arrive on its connection: a window manager
+// that pings the window (and offers to kill a program that does not answer)
+// gets its answer, and a close request is seen. The window delivers none of
+// its input meanwhile (ofAppGLFWWindow::beginModal). A close request ends
+// the dialog as Cancel would; the frame loop then ends the program as after
+// any close.
+struct WindowEvents {
+    GSource source;
+    ofAppGLFWWindow* window;
+    GtkDialog* dialog;
+    gpointer fd;
+    bool cancelled;
+};
+
+gboolean windowEventsPrepare(GSource* source, gint* timeout) {
+    *timeout = -1;
+    return reinterpret_cast<WindowEvents*>(source)->window->eventsQueued();
+}
+
+gboolean windowEventsCheck(GSource* source) {
+    auto* events = reinterpret_cast<WindowEvents*>(source);
+    return (g_source_query_unix_fd(source, events->fd) & G_IO_IN) || events->window->eventsQueued();
+}
+
+gboolean windowEventsDispatch(GSource* source, GSourceFunc, gpointer) {
+    auto* events = reinterpret_cast<WindowEvents*>(source);
+    events->window->pollEvents();
+    if (!events->cancelled && events->window->closeRequested()) {
+        events->cancelled = true;
+        gtk_dialog_response(events->dialog, GTK_RESPONSE_CANCEL);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs windowEventsFuncs = {windowEventsPrepare, windowEventsCheck, windowEventsDispatch, nullptr, nullptr, nullptr};
+
+// Starts taking the window's events inside the dialog's loop; nullptr without a window.
+GSource* watchWindow(ofAppGLFWWindow* window, GtkWidget* dialog) {
+    const int fd = window ? window->eventConnection() : -1;
+    if (fd < 0) return nullptr;
+    GSource* source = g_source_new(&windowEventsFuncs, sizeof(WindowEvents));
+    auto* events = reinterpret_cast<WindowEvents*>(source);
+    events->window = window;
+    events->dialog = GTK_DIALOG(dialog);
+    events->fd = g_source_add_unix_fd(source, fd, G_IO_IN);
+    events->cancelled = false;
+    g_source_attach(source, nullptr);
+    window->beginModal();
+    return source;
+}
+
+// Ends what watchWindow started, while the dialog is still on the screen: what
+// reaches the window before the dialog goes is dropped, what comes after it is
+// the program's.
+void unwatchWindow(ofAppGLFWWindow* window, GSource* source) {
+    if (!source) return;
+    g_source_destroy(source);
+    g_source_unref(source);
+    window->endModal();
+}
+
+// The file chooser can leave the dialog's focus on its location entry after
+// it has unrealized the entry (a path typed and Return), and GTK would hand
+// the next key event, the release of that Return, to the entry and complain
+// (Gtk-CRITICAL in gtk_widget_event). Such an event could do nothing: it is
+// dropped here, before the dialog's own handling.
+gboolean dropKeyForUnrealizedFocus(GtkWidget* dialog, GdkEvent*, gpointer) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    return focus && !gtk_widget_get_realized(focus);
+}
+
 // Lets GTK finish unmapping and destroying what it just closed.
 void drainGtk() {
     while (gtk_events_pending()) gtk_main_iteration();
@@ -82,15 +156,20 @@ std::string runChooser(const std::string& title, bool folderSelection, const std
         if (stat(defaultPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) gtk_file_chooser_set_current_folder(chooser, defaultPath.c_str());
         else gtk_file_chooser_set_filename(chooser, defaultPath.c_str());
     }
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(dropKeyForUnrealizedFocus), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(dropKeyForUnrealizedFocus), nullptr);
     GdkWindow* parent = keepAboveProgramWindow(dialog);
+    auto* window = dynamic_cast<ofAppGLFWWindow*>(ofGetWindowPtr());
     std::string path;
     const guint signalWatch = g_timeout_add(50, cancelOnSignal, dialog);
+    GSource* windowWatch = watchWindow(window, dialog);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
             path = name;
             g_free(name);
         }
     }
+    unwatchWindow(window, windowWatch);
     g_source_remove(signalWatch);
     gtk_widget_destroy(dialog);
     drainGtk();
