@@ -273,7 +273,7 @@ TEST_F(XmlTest, TheLargestAcceptedFilesSurviveASave) {
             ASSERT_TRUE(again.save("again.xml"));
             EXPECT_TRUE(dir.readText("again.xml") == written);
         } else {
-            EXPECT_EQ(logged.lines, std::vector<std::string>{"ofXml: couldn't save, \"s.xml\""});
+            EXPECT_EQ(logged.lines, std::vector<std::string>{"ofXml: couldn't save, \"s.xml\": File too large"});
             EXPECT_TRUE(written == c.file);
         }
     }
