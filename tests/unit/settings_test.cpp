@@ -335,7 +335,7 @@ std::set<std::string> temporaries(const fs::path& folder) {
 void leaveATemporaryFile(const fs::path& file) {
     const pid_t child = fork();
     if (child == 0) {
-        ofFilePlace::beforeWrite = [](int) { _exit(0); };
+        ofFilePlace::watchTemporary = [](int) { _exit(0); };
         ofFilePlace(file.string()).replace("<Image/>\n");
         _exit(1);
     }
@@ -349,9 +349,9 @@ public:
         if (pipe(ready) != 0 || pipe(go) != 0) return;
         child = fork();
         if (child == 0) {
-            ofFilePlace::beforeWrite = [this](int) {
+            ofFilePlace::watchTemporary = [this](int) {
                 char c = 0;
-                if (write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) _exit(1);
+                if (paused++ == 0 && (write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)) _exit(1);
             };
             _exit(ofFilePlace(file.string()).replace("<Image/>\n"));
         }
@@ -370,6 +370,7 @@ public:
 private:
     int ready[2] = {-1, -1}, go[2] = {-1, -1};
     pid_t child = -1;
+    int paused = 0;
 };
 
 // Runs a save as a user with no rights of its own (uid 65534, also in the
@@ -586,10 +587,10 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
         fs::create_directories(root);
         c.make();
         logged.clear();
-        std::optional<Access> during;
-        ofFilePlace::beforeWrite = [&](int fd) {
-            during = accessOf(fd);
-            if (c.during) c.during();
+        std::vector<Access> seen;  // as created, then just before the text
+        ofFilePlace::watchTemporary = [&](int fd) {
+            seen.push_back(accessOf(fd));
+            if (seen.size() == 2 && c.during) c.during();
         };
         if (c.run == asAnother) {
             EXPECT_EQ(asAnotherUser(logged, save), c.log);
@@ -607,10 +608,13 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
             full.reset();
             EXPECT_EQ(logged.lines, c.log);
         }
-        ofFilePlace::beforeWrite = nullptr;
-        // Never more open than the file it became, from before the first byte.
-        if (during && c.log.empty() && !c.during) {
-            EXPECT_EQ(*during, accessOf(file));
+        ofFilePlace::watchTemporary = nullptr;
+        // Never more open than the file it became: no more than its mode
+        // when created, and all of its permissions before the first byte.
+        if (seen.size() == 2 && c.log.empty() && !c.during) {
+            const Access final = accessOf(file);
+            EXPECT_EQ(seen[0].mode & ~final.mode, 0u) << seen[0] << " became " << final;
+            EXPECT_EQ(seen[1], final);
         }
         c.check();
         if (fs::exists(root)) {

@@ -62,9 +62,10 @@ public:
     // EACCES when the file may not be written.
     int replace(const std::string& contents) const;
 
-    // For tests: called with the temporary file's descriptor once it has
-    // its final owner, ACL and mode, just before the text goes in.
-    static std::function<void(int fd)> beforeWrite;
+    // For tests: called with the temporary file's descriptor as soon as it
+    // is created, and again once it has its final owner, ACL and mode, just
+    // before the text goes in.
+    static std::function<void(int fd)> watchTemporary;
 
 private:
     int folder = -1;      // the folder that holds the file; -1 when unresolved

@@ -24,7 +24,7 @@
 
 #include "ofFileUtils.h"
 
-std::function<void(int fd)> ofFilePlace::beforeWrite;
+std::function<void(int fd)> ofFilePlace::watchTemporary;
 
 namespace {
 
@@ -295,8 +295,9 @@ int ofFilePlace::replace(const std::string& contents) const {
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
+    if (watchTemporary) watchTemporary(fd);
     int result = exists ? takeOver(fd, old, acl) : fchmod(fd, createMode()) == 0 ? 0 : errno;
-    if (result == 0 && beforeWrite) beforeWrite(fd);
+    if (result == 0 && watchTemporary) watchTemporary(fd);
     if (result == 0) result = writeAll(fd, contents);
     if (result == 0 && fsync(fd) != 0) result = errno;
     if (close(fd) != 0 && result == 0) result = errno;
