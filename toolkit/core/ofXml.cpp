@@ -14,18 +14,47 @@
 
 // One node of a document: the document itself (its children are what the
 // file holds at the top, the root element among them), an element, text, a
-// CDATA section, a comment or a processing instruction.
+// CDATA section, a comment or a processing instruction. Children are a
+// list, and every node lives in its document's blocks (below), so that a
+// tree of a quarter of a million elements costs a few thousand allocations,
+// and freeing it recurses nowhere.
 struct ofXml::Node {
     enum Kind { document, element, text, cdata, comment, instruction };
-    explicit Node(Kind k) : kind(k) {}
-    Kind kind;
-    std::string name;   // element name; instruction target
-    std::string value;  // text, CDATA, comment or instruction data
+    Kind kind = document;
+    // The element's name; the text of text, a CDATA section or a comment;
+    // an instruction's target, then a space and its data when it has any.
+    std::string data;
     std::vector<std::pair<std::string, std::string>> attributes;  // as the file gave them
-    std::vector<std::unique_ptr<Node>> children;
+    Node* first = nullptr;  // children
+    Node* last = nullptr;
+    Node* next = nullptr;  // the next sibling
+
+    void append(Node* child) {
+        (last ? last->next : first) = child;
+        last = child;
+    }
+};
+
+// The document node and the blocks that hold every node of the document.
+struct ofXml::Tree {
+    Node* make(Node::Kind kind, std::string text = std::string()) {
+        if (used == blockSize) {
+            blocks.push_back(std::make_unique<Node[]>(blockSize));
+            used = 0;
+        }
+        Node* n = &blocks.back()[used++];
+        n->kind = kind;
+        n->data = std::move(text);
+        return n;
+    }
+    static constexpr size_t blockSize = 256;
+    Node root;
+    std::vector<std::unique_ptr<Node[]>> blocks;
+    size_t used = blockSize;
 };
 
 using Node = ofXml::Node;
+using Tree = ofXml::Tree;
 
 namespace {
 
@@ -98,7 +127,7 @@ class Builder {
 public:
     enum Refusal { none, doctype, tooDeep, noMemory };
 
-    explicit Builder(Node& doc) { open.push_back(&doc); }
+    explicit Builder(Tree& tree) : tree(tree) { open.push_back(&tree.root); }
 
     // Empty on success, else the message of the refusal or the parse error.
     std::string parse(const std::string& text) {
@@ -146,14 +175,14 @@ private:
             b.refuse(noMemory);
         }
     }
-    Node& append(Node::Kind kind) {
-        Node& parent = *open.back();
-        parent.children.push_back(std::make_unique<Node>(kind));
-        return *parent.children.back();
+    Node& append(Node::Kind kind, std::string text) {
+        Node* n = tree.make(kind, std::move(text));
+        open.back()->append(n);
+        return *n;
     }
     // Ends the run of character data before a piece of markup.
     void endText() {
-        if (!pending.empty() && !isBlank(pending)) append(Node::text).value.swap(pending);
+        if (!pending.empty() && !isBlank(pending)) append(Node::text, std::move(pending));
         pending.clear();
     }
 
@@ -164,8 +193,7 @@ private:
         guarded(self, [&](Builder& b) {
             if (int(b.open.size()) > ofXml::maxDepth) return b.refuse(tooDeep);
             b.endText();
-            Node& e = b.append(Node::element);
-            e.name = name;
+            Node& e = b.append(Node::element, name);
             size_t count = 0;
             while (attributes[2 * count]) ++count;
             e.attributes.reserve(count);
@@ -185,10 +213,10 @@ private:
             if (!b.section) {
                 // Joins the section before when only white space came between.
                 Node& parent = *b.open.back();
-                const bool joins = !parent.children.empty() && parent.children.back()->kind == Node::cdata;
-                b.section = joins ? parent.children.back().get() : &b.append(Node::cdata);
+                const bool joins = parent.last && parent.last->kind == Node::cdata;
+                b.section = joins ? parent.last : &b.append(Node::cdata, std::string());
             }
-            b.section->value.append(s, size_t(length));
+            b.section->data.append(s, size_t(length));
         });
     }
     static void XMLCALL onCdataStart(void* self) {
@@ -202,15 +230,13 @@ private:
     static void XMLCALL onComment(void* self, const XML_Char* data) {
         guarded(self, [&](Builder& b) {
             b.endText();
-            b.append(Node::comment).value = data;
+            b.append(Node::comment, data);
         });
     }
     static void XMLCALL onInstruction(void* self, const XML_Char* target, const XML_Char* data) {
         guarded(self, [&](Builder& b) {
             b.endText();
-            Node& pi = b.append(Node::instruction);
-            pi.name = target;
-            pi.value = data;
+            b.append(Node::instruction, *data ? std::string(target) + " " + data : std::string(target));
         });
     }
     static int XMLCALL convert(void* encoding, const char* bytes) {
@@ -231,6 +257,7 @@ private:
         }
     }
 
+    Tree& tree;
     XML_Parser parser = nullptr;
     std::vector<Node*> open;  // the document, then each element not yet ended
     std::string pending;      // the character data since the last piece of markup
@@ -252,10 +279,8 @@ public:
     std::string text;
 
     bool write(const Node& doc) {
-        bool first = true;
-        for (const auto& child : doc.children) {
-            if (!first && indented) text += '\n';
-            first = false;
+        for (const Node* child = doc.first; child; child = child->next) {
+            if (child != doc.first && indented) text += '\n';
             if (!node(*child, 0)) return false;
         }
         text += '\n';
@@ -298,10 +323,10 @@ private:
     bool node(const Node& n, int depth) {
         if (text.size() > limit) return false;
         switch (n.kind) {
-        case Node::text: escaped(n.value, false); break;
-        case Node::cdata: cdata(n.value); break;
-        case Node::comment: text += "<!--" + n.value + "-->"; break;
-        case Node::instruction: text += "<?" + n.name + (n.value.empty() ? "" : " ") + n.value + "?>"; break;
+        case Node::text: escaped(n.data, false); break;
+        case Node::cdata: cdata(n.data); break;
+        case Node::comment: text += "<!--" + n.data + "-->"; break;
+        case Node::instruction: text += "<?" + n.data + "?>"; break;
         case Node::document: break;
         case Node::element: return element(n, depth);
         }
@@ -309,7 +334,7 @@ private:
     }
     bool element(const Node& e, int depth) {
         text += '<';
-        text += e.name;
+        text += e.data;
         std::vector<const std::pair<std::string, std::string>*> sorted;
         sorted.reserve(e.attributes.size());
         for (const auto& a : e.attributes) sorted.push_back(&a);
@@ -322,13 +347,13 @@ private:
             text += '"';
             if (text.size() > limit) return false;
         }
-        if (e.children.empty()) {
+        if (!e.first) {
             text += "/>";
             return true;
         }
         text += '>';
         bool afterText = false;
-        for (const auto& child : e.children) {
+        for (const Node* child = e.first; child; child = child->next) {
             const Node::Kind k = child->kind;
             if (k == Node::text || k == Node::cdata) {
                 afterText = true;
@@ -341,7 +366,7 @@ private:
         }
         if (!afterText) newLine(depth);
         text += "</";
-        text += e.name;
+        text += e.data;
         text += '>';
         return true;
     }
@@ -357,51 +382,49 @@ std::string elementName(const ofAbstractParameter& p) {
 }
 
 Node* firstChildElement(const Node& parent, const std::string& name) {
-    for (const auto& c : parent.children)
-        if (c->kind == Node::element && c->name == name) return c.get();
+    for (Node* c = parent.first; c; c = c->next)
+        if (c->kind == Node::element && c->data == name) return c;
     return nullptr;
 }
 
-Node* appendElement(Node& parent, const std::string& name) {
-    parent.children.push_back(std::make_unique<Node>(Node::element));
-    parent.children.back()->name = name;
-    return parent.children.back().get();
+Node* appendElement(Tree& tree, Node& parent, const std::string& name) {
+    Node* e = tree.make(Node::element, name);
+    parent.append(e);
+    return e;
 }
 
-Node* childElement(Node& parent, const std::string& name) {
+Node* childElement(Tree& tree, Node& parent, const std::string& name) {
     Node* e = firstChildElement(parent, name);
-    return e ? e : appendElement(parent, name);
+    return e ? e : appendElement(tree, parent, name);
 }
 
 Node* rootElement(const Node& doc) {
-    for (const auto& c : doc.children)
-        if (c->kind == Node::element) return c.get();
+    for (Node* c = doc.first; c; c = c->next)
+        if (c->kind == Node::element) return c;
     return nullptr;
 }
 
 // The text of an element and of the elements inside it, in order.
 void innerText(const Node& n, std::string& out) {
-    for (const auto& c : n.children) {
-        if (c->kind == Node::text || c->kind == Node::cdata) out += c->value;
+    for (const Node* c = n.first; c; c = c->next) {
+        if (c->kind == Node::text || c->kind == Node::cdata) out += c->data;
         if (c->kind == Node::element) innerText(*c, out);
     }
 }
 
-void fill(Node& e, const ofAbstractParameter& p) {
+void fill(Tree& tree, Node& e, const ofAbstractParameter& p) {
     if (auto group = dynamic_cast<const ofParameterGroup*>(&p)) {
         for (size_t i = 0; i < group->size(); ++i) {
             const ofAbstractParameter& child = group->get(i);
             if (!child.isSerializable()) continue;
-            fill(*childElement(e, elementName(child)), child);
+            fill(tree, *childElement(tree, e, elementName(child)), child);
         }
         return;
     }
-    e.children.clear();
-    const std::string text = p.toString();
-    if (!text.empty()) {
-        e.children.push_back(std::make_unique<Node>(Node::text));
-        e.children.back()->value = text;
-    }
+    // The nodes taken out stay in the document's blocks until it goes.
+    e.first = e.last = nullptr;
+    std::string text = p.toString();
+    if (!text.empty()) e.append(tree.make(Node::text, std::move(text)));
 }
 
 void read(const Node& e, ofAbstractParameter& p) {
@@ -458,7 +481,7 @@ bool ofXml::loadFromBuffer(const std::string& text) {
     }
     std::string message;
     try {
-        auto doc = std::make_unique<Node>(Node::document);
+        auto doc = std::make_unique<Tree>();
         message = Builder(*doc).parse(text);
         if (message.empty()) document = std::move(doc);
     } catch (const std::exception&) {
@@ -472,7 +495,7 @@ bool ofXml::loadFromBuffer(const std::string& text) {
 std::string ofXml::toString() const {
     if (!document) return "";
     Writer writer(true, std::string().max_size());
-    writer.write(*document);
+    writer.write(document->root);
     return writer.text;
 }
 
@@ -483,7 +506,7 @@ bool ofXml::textForFile(std::string& text) const {
     // read back within the limit.
     for (bool indented : {true, false}) {
         Writer writer(indented, maxFileBytes);
-        if (writer.write(*document)) {
+        if (writer.write(document->root)) {
             text.swap(writer.text);
             return true;
         }
@@ -504,22 +527,22 @@ bool ofXml::save(const ofFilePlace& place, const std::string& name) const {
 }
 
 Node* ofXml::findParameterElement(const std::string& name) const {
-    Node* root = document ? rootElement(*document) : nullptr;
+    Node* root = document ? rootElement(document->root) : nullptr;
     if (!root) return nullptr;
-    if (root->name == name) return root;
+    if (root->data == name) return root;
     return firstChildElement(*root, name);
 }
 
 void ofXml::serialize(const ofAbstractParameter& parameter) {
     if (!parameter.isSerializable()) return;
-    if (!document) document = std::make_unique<Node>(Node::document);
+    if (!document) document = std::make_unique<Tree>();
     const std::string name = elementName(parameter);
     Node* e = findParameterElement(name);
     if (!e) {
-        Node* root = rootElement(*document);
-        e = appendElement(root ? *root : *document, name);
+        Node* root = rootElement(document->root);
+        e = appendElement(*document, root ? *root : document->root, name);
     }
-    fill(*e, parameter);
+    fill(*document, *e, parameter);
 }
 
 void ofXml::deserialize(ofAbstractParameter& parameter) {

@@ -56,11 +56,12 @@ public:
     void deserialize(ofAbstractParameter& parameter);
 
     struct Node;
+    struct Tree;
 
 private:
     Node* findParameterElement(const std::string& name) const;
     // The text save() writes; false when none fits within maxFileBytes.
     bool textForFile(std::string& text) const;
 
-    std::unique_ptr<Node> document;
+    std::unique_ptr<Tree> document;
 };
