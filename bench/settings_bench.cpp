@@ -259,6 +259,25 @@ SLOW_FILE(attributes_filling_1_MiB);
 SLOW_FILE(colliding_names_30000);
 SLOW_FILE(distinct_names_filling_1_MiB);
 
+// A panel's save in a folder of 200,000 other files: the sweep for
+// leftovers reads a bounded part of it, so the save costs what it costs in
+// an empty folder.
+void BM_SaveInCrowdedFolder(benchmark::State& state) {
+    Fixture& f = fixture();
+    const fs::path crowded = f.dir / "crowded";
+    fs::create_directories(crowded);
+    for (int i = 0; i < 200000; ++i) std::ofstream(crowded / ("f" + std::to_string(i)));
+    std::ofstream(crowded / "focus.xml") << kFocusFile;
+    for (auto _ : state) {
+        ofXml xml;
+        xml.load("crowded/focus.xml");
+        xml.serialize(f.panel);
+        benchmark::DoNotOptimize(xml.save("crowded/focus.xml"));
+    }
+    fs::remove_all(crowded);
+}
+BENCHMARK(BM_SaveInCrowdedFolder)->Unit(benchmark::kMicrosecond);
+
 // A 64 MiB file on disk: refused by its size, before it is read.
 void BM_LoadOversizedFile(benchmark::State& state) {
     fixture();

@@ -517,8 +517,8 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
              fs::remove(file);
              write(kImageFile, "theirs");
          }},
-        {"a file that a link replaces during the save", [&] { write(kImageFile, old), write("elsewhere.xml", "theirs"); },
-         here, {notSaved + "Resource temporarily unavailable"},
+        {"a file that a link replaces during the save",
+         [&] { write(kImageFile, old), write("elsewhere.xml", "theirs"); }, here, {notSaved + "Resource temporarily unavailable"},
          [&] {
              EXPECT_EQ(fs::read_symlink(file), other);
              EXPECT_EQ(read("elsewhere.xml"), "theirs");

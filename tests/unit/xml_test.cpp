@@ -204,7 +204,8 @@ TEST_F(XmlTest, SavesWriteBackWhatTheyLoadedWithTheSameText) {
     } cases[] = {
         {"CDATA holding ]]>, split", "<Image><Note><![CDATA[a]]]]><![CDATA[>b]]></Note></Image>",
          "\t<Note><![CDATA[a]]]]><![CDATA[>b]]></Note>\n"},
-        {"CDATA sections one after the other", "<Image><Note><![CDATA[x]]]]>\n<![CDATA[>]]><![CDATA[]]]]></Note></Image>",
+        {"CDATA sections one after the other",
+         "<Image><Note><![CDATA[x]]]]>\n<![CDATA[>]]><![CDATA[]]]]></Note></Image>",
          "\t<Note><![CDATA[x]]]]><![CDATA[>]]]]></Note>\n"},
         {"a CR, a tab and markup in text", "<Image><Note>&#13;x&#9;&lt;&amp;&gt;\"'</Note></Image>",
          "\t<Note>&#xD;x\t&lt;&amp;&gt;&quot;'</Note>\n"},

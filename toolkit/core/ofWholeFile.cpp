@@ -201,10 +201,11 @@ ofFilePlace::ofFilePlace(const std::string& path) {
         const std::string folderPath = slash == std::string::npos ? "" : slash == 0 ? "/" : next.substr(0, slash);
         name = slash == std::string::npos ? next : next.substr(slash + 1);
         const int fd = openFolder(at, folderPath);
+        const int openError = errno;
         if (at != AT_FDCWD) close(at);
         at = AT_FDCWD;
         if (fd < 0) {
-            error = errno;
+            error = openError;
             break;
         }
         if (name.empty() || name == "." || name == "..") {
@@ -276,8 +277,10 @@ int ofFilePlace::replace(const std::string& contents) const {
         // A file this process may not write is left alone, as opening it
         // for writing would have been refused.
         if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-        int fd = openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES) fd = openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        // Open for its ACL: for reading, or where it may not be read, for writing.
+        const int flags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = openat(folder, name.c_str(), O_RDONLY | flags);
+        if (fd < 0 && errno == EACCES) fd = openat(folder, name.c_str(), O_WRONLY | flags);
         if (fd < 0) return errno;
         int result = fstat(fd, &old) != 0 ? errno : !S_ISREG(old.st_mode) ? notAFile(old) : readAcl(fd, acl);
         close(fd);
