@@ -6,6 +6,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -112,8 +113,8 @@ bool isBlank(const std::string& s) {
 // never holds is refused from inside a handler, by stopping the parser, and
 // reported once the parser has returned: a DOCTYPE (so no entity can be
 // declared, let alone expanded: expat reports a reference to an undeclared
-// one as an error) and nesting deeper than maxDepth (the tree's destruction
-// and writing recurse once per level). No exception may unwind through
+// one as an error) and nesting deeper than maxDepth (writing and reading
+// the tree recurse once per level). No exception may unwind through
 // expat's callbacks, since newer expat builds free nothing of a parser that
 // an exception left inside a callback: a failed allocation stops the parser
 // the same way.
