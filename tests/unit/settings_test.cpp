@@ -419,6 +419,8 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
     const std::string longName(255, 'n');
     const bool root_user = geteuid() == 0;
     struct stat before {};
+    mode_t oldMask = 0;
+    bool aclSet = false;
     std::set<std::string> othersLeftovers;
     std::optional<PausedSave> paused;
     enum Run { here, withAFullDisk, asAnother };
@@ -430,9 +432,9 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
         std::function<void()> check;
         std::function<void()> during = nullptr;  // once the temporary file exists
     } cases[] = {
-        {"no file, umask 027", [] { umask(027); }, here, {notFound},
+        {"no file, umask 027", [&] { oldMask = umask(027); }, here, {notFound},
          [&] {
-             umask(022);
+             umask(oldMask);
              EXPECT_EQ(read(kImageFile), fresh);
              EXPECT_EQ(accessOf(file).mode, 0640u);
          }},
@@ -457,13 +459,13 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
          [&] {
              write(kImageFile, old);
              const std::string acl = aclBytes();
-             if (setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
-                 std::cout << "no ACLs on this file system: " << std::strerror(errno) << "\n";
+             aclSet = setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+             if (!aclSet) std::cout << "no ACLs on this file system: " << std::strerror(errno) << "\n";
          },
          here, {},
          [&] {
              EXPECT_EQ(read(kImageFile), saved);
-             if (!accessOf(file).acl.empty() || root_user) {
+             if (aclSet) {
                  EXPECT_EQ(accessOf(file).acl, aclBytes());
              }
          }},
@@ -570,6 +572,7 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
          }},
         {"a folder the user may not write",
          [&] {
+             chmod(root.c_str(), 0755);
              write(kImageFile, old);
              chmod(file.c_str(), 0666);
          },
