@@ -1,6 +1,8 @@
-// Settings files: a normal load and save, and how fast and how small the
-// refusal of hostile files is. "peak_KiB" is the growth of the resident set's
-// high-water mark during one run (Linux: reset through /proc/self/clear_refs).
+// Settings files: a normal load and save, how fast and how small the refusal
+// of hostile files is, and how long a panel's load and save take on files
+// within the read limit that are built to be slow. "peak_KiB" is the growth
+// of the resident set's high-water mark during one run (Linux: reset through
+// /proc/self/clear_refs).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "ofFileUtils.h"
@@ -51,14 +54,47 @@ std::string repeat(const std::string& s, size_t n) {
 }
 
 // 1 MiB of empty elements, every one with a name of its own: a, b, ..., ba, ...
-std::string distinctNames() {
-    std::string s = "<r>";
-    for (int next = 0; s.size() < ofXml::maxFileBytes - 16; ++next) {
+// (less room bytes).
+std::string distinctNames(const char* root = "r", size_t room = 0) {
+    std::string s = std::string("<") + root + ">";
+    for (int next = 0; s.size() < ofXml::maxFileBytes - 16 - room; ++next) {
         std::string n;
         for (int i = next; i > 0 || n.empty(); i /= 26) n.insert(n.begin(), char('a' + i % 26));
         s += "<" + n + "/>";
     }
-    return s + "</r>";
+    return s + "</" + root + ">";
+}
+
+// The i-th of the shortest names: a letter, then letters, digits, "_", "-", ".".
+std::string nameNumber(size_t i) {
+    static const std::string first = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const std::string rest = first + "0123456789_-.";
+    std::string n(1, first[i % first.size()]);
+    for (size_t q = i / first.size(); q > 0; q = (q - 1) / rest.size()) n += rest[(q - 1) % rest.size()];
+    return n;
+}
+
+// An "Image" root carrying count attributes with names of their own, or as
+// many as fit when count is 0, leaving room for the elements a save adds.
+std::string manyAttributes(size_t count) {
+    std::string s = "<Image";
+    const size_t room = ofXml::maxFileBytes - 160;
+    for (size_t i = 0; count ? i < count : s.size() + 16 < room; ++i) s += " " + nameNumber(i) + "=\"\"";
+    return s + "/>";
+}
+
+// 30,000 empty elements whose names have one hash: every name is 15 pairs of
+// "Bb" or "CA", and 'B' * 33 + 'b' == 'C' * 33 + 'A', so in a hash that
+// multiplies by 33 per letter (the XML library's name pool, whatever its
+// seed) all names of one length collide.
+std::string collidingNames() {
+    std::string s = "<Image>";
+    for (unsigned i = 0; i < 30000; ++i) {
+        s += "<";
+        for (int bit = 0; bit < 15; ++bit) s += (i >> bit & 1) ? "CA" : "Bb";
+        s += "/>";
+    }
+    return s + "</Image>";
 }
 
 // 1 MiB nested 255 deep over and over: indented, the file would be 38 MiB.
@@ -81,6 +117,13 @@ struct Fixture {
         ofSetDataPathRoot(dir.string());
         std::ofstream(dir / "focus.xml") << kFocusFile;
         std::ofstream(dir / "huge.xml") << "<Image>" << std::string(64 << 20, ' ') << "</Image>";
+        contrast.setName("Contrast");
+        brightness.setName("Brightness");
+        scale.setName("Scale");
+        image.setName("Image");
+        image.add(contrast);
+        image.add(brightness);
+        image.add(scale);
         width.setName("Width");
         height.setName("Height");
         bayer.setName("(1)Bayer");
@@ -100,6 +143,9 @@ struct Fixture {
     ofParameter<int> width, height;
     ofParameter<bool> bayer, floyd, atkinson;
     ofParameterGroup method, panel;
+    ofParameter<float> contrast, scale;
+    ofParameter<int> brightness;
+    ofParameterGroup image;
 };
 
 Fixture& fixture() {
@@ -160,6 +206,77 @@ BENCHMARK_CAPTURE(BM_Parse, one_MiB_of_empty_elements,
 // The most names a file may hold: one for every empty element of 1 MiB.
 BENCHMARK_CAPTURE(BM_Parse, one_MiB_of_distinct_names, distinctNames())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, one_MiB_nested_255_deep, nestedMiB())->Unit(benchmark::kMillisecond);
+
+// The "Image" panel's load and save presses on slow-to-handle files of
+// "bytes" each. The save rewrites the file, so a load after it reads the
+// file as the save left it (with the panel's elements added).
+const std::string& slowFile(const std::string& name) {
+    static std::map<std::string, std::string> files = {
+        {"attributes_30000", manyAttributes(30000)},
+        {"attributes_filling_1_MiB", manyAttributes(0)},
+        {"colliding_names_30000", collidingNames()},
+        {"distinct_names_filling_1_MiB", distinctNames("Image", 160)},
+    };
+    return files.at(name);
+}
+
+void BM_SlowFileLoad(benchmark::State& state, const std::string& name) {
+    Fixture& f = fixture();
+    const std::string& text = slowFile(name);
+    std::ofstream(f.dir / "slow.xml") << text;
+    bool loaded = false;
+    for (auto _ : state) {
+        ofXml xml;
+        loaded = xml.load("slow.xml");
+        xml.deserialize(f.image);
+    }
+    state.counters["bytes"] = double(text.size());
+    state.counters["loaded"] = loaded;
+}
+
+void BM_SlowFileSave(benchmark::State& state, const std::string& name) {
+    Fixture& f = fixture();
+    const std::string& text = slowFile(name);
+    bool saved = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(f.dir / "slow.xml") << text;
+        state.ResumeTiming();
+        ofXml xml;
+        xml.load("slow.xml");
+        xml.serialize(f.image);
+        saved = xml.save("slow.xml");
+    }
+    state.counters["bytes"] = double(text.size());
+    state.counters["saved"] = saved;
+}
+
+#define SLOW_FILE(name)                                                                       \
+    BENCHMARK_CAPTURE(BM_SlowFileLoad, name, #name)->Unit(benchmark::kMillisecond);           \
+    BENCHMARK_CAPTURE(BM_SlowFileSave, name, #name)->Unit(benchmark::kMillisecond)
+SLOW_FILE(attributes_30000);
+SLOW_FILE(attributes_filling_1_MiB);
+SLOW_FILE(colliding_names_30000);
+SLOW_FILE(distinct_names_filling_1_MiB);
+
+// A panel's save in a folder of 200,000 other files: the sweep for
+// leftovers reads a bounded part of it, so the save costs what it costs in
+// an empty folder.
+void BM_SaveInCrowdedFolder(benchmark::State& state) {
+    Fixture& f = fixture();
+    const fs::path crowded = f.dir / "crowded";
+    fs::create_directories(crowded);
+    for (int i = 0; i < 200000; ++i) std::ofstream(crowded / ("f" + std::to_string(i)));
+    std::ofstream(crowded / "focus.xml") << kFocusFile;
+    for (auto _ : state) {
+        ofXml xml;
+        xml.load("crowded/focus.xml");
+        xml.serialize(f.panel);
+        benchmark::DoNotOptimize(xml.save("crowded/focus.xml"));
+    }
+    fs::remove_all(crowded);
+}
+BENCHMARK(BM_SaveInCrowdedFolder)->Unit(benchmark::kMicrosecond);
 
 // A 64 MiB file on disk: refused by its size, before it is read.
 void BM_LoadOversizedFile(benchmark::State& state) {

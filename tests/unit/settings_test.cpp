@@ -1,8 +1,11 @@
 // The panels' settings files, through the application's own panels: what a
 // save writes, and what a load sets and runs, in which order.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "app_fixture.h"
@@ -270,30 +275,171 @@ private:
 };
 }  // namespace
 
+namespace {
+// A file's permissions as a reader meets them: mode, owner, group and ACL.
+struct Access {
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string acl;  // the ACL attribute's bytes; empty without one
+    bool operator==(const Access& o) const {
+        return mode == o.mode && uid == o.uid && gid == o.gid && acl == o.acl;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Access& a) {
+    return out << std::oct << a.mode << std::dec << " " << a.uid << ":" << a.gid << " acl of " << a.acl.size();
+}
+
+Access accessOf(int fd) {
+    Access a;
+    struct stat st {};
+    fstat(fd, &st);
+    a.mode = st.st_mode & 07777;
+    a.uid = st.st_uid;
+    a.gid = st.st_gid;
+    char acl[256];
+    const ssize_t n = fgetxattr(fd, "system.posix_acl_access", acl, sizeof acl);
+    if (n > 0) a.acl.assign(acl, size_t(n));
+    return a;
+}
+
+Access accessOf(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    const Access a = accessOf(fd);
+    close(fd);
+    return a;
+}
+
+// An ACL as the kernel stores it: the owner rw, user 4321 r, the group and
+// the mask r, others nothing.
+std::string aclBytes() {
+    const uint32_t version = 2;
+    const struct {
+        uint16_t tag, perm;
+        uint32_t id;
+    } entries[] = {{0x01, 6, ~0u}, {0x02, 4, 4321}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    return bytes + std::string(reinterpret_cast<const char*>(entries), sizeof entries);
+}
+
+// The names of the temporary files in a folder.
+std::set<std::string> temporaries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".of~", 0) == 0) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A save of the file by another process that is killed once its temporary
+// file exists: the leftover of a process that no longer runs.
+void leaveATemporaryFile(const fs::path& file) {
+    const pid_t child = fork();
+    if (child == 0) {
+        ofFilePlace::watchTemporary = [](int) { _exit(0); };
+        ofFilePlace(file.string()).replace("<Image/>\n");
+        _exit(1);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+// Another process's save that waits, its temporary file made, until told to go on.
+class PausedSave {
+public:
+    explicit PausedSave(const fs::path& file) {
+        if (pipe(ready) != 0 || pipe(go) != 0) return;
+        child = fork();
+        if (child == 0) {
+            ofFilePlace::watchTemporary = [this](int) {
+                char c = 0;
+                if (paused++ == 0 && (write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)) _exit(1);
+            };
+            _exit(ofFilePlace(file.string()).replace("<Image/>\n"));
+        }
+        char c;
+        if (::read(ready[0], &c, 1) != 1) ADD_FAILURE() << "the other save did not start";
+    }
+    // Lets the save finish; its result (0 or an errno value).
+    int finish() {
+        char c = 0;
+        if (write(go[1], &c, 1) != 1) return -1;
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int ready[2] = {-1, -1}, go[2] = {-1, -1};
+    pid_t child = -1;
+    int paused = 0;
+};
+
+// Runs a save as a user with no rights of its own (uid 65534, also in the
+// group kShared), in a child process; the log lines it wrote.
+const gid_t kShared = 4242;
+std::vector<std::string> asAnotherUser(LogCapture& logged, const std::function<void()>& save) {
+    int lines[2];
+    if (pipe(lines) != 0) return {"no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(1, &kShared) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        logged.clear();
+        save();
+        std::string all;
+        for (const std::string& line : logged.lines) all += line + "\n";
+        _exit(write(lines[1], all.data(), all.size()) == ssize_t(all.size()) ? 0 : 1);
+    }
+    close(lines[1]);
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(lines[0], buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
+    close(lines[0]);
+    waitpid(child, nullptr, 0);
+    std::vector<std::string> result;
+    std::istringstream in(all);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+}  // namespace
+
 // Every state the file's place can be in, and what a save must leave there:
 // the new text, or the old entry exactly as it was and the "couldn't save"
-// line. No save blocks, and none leaves a temporary file behind.
+// line with its reason. The file's permissions carry over, and the temporary
+// file has them before any text goes in; no save blocks, and none leaves a
+// temporary file behind, nor anything a process that ended left.
 TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
     const std::string old = "<Image>\n\t<Note>mine</Note>\n\t<Brightness>5</Brightness>\n</Image>\n";
     const std::string saved =
         "<Image>\n\t<Note>mine</Note>\n\t<Brightness>7</Brightness>\n\t<Contrast>1</Contrast>\n"
         "\t<Scale>1</Scale>\n</Image>\n";
+    const std::string fresh =
+        "<Image>\n\t<Contrast>1</Contrast>\n\t<Brightness>7</Brightness>\n\t<Scale>1</Scale>\n</Image>\n";
     const std::string notFound = "ofXml: couldn't load, \"settings-image.xml\" not found";
-    const std::string notSaved = "ofXml: couldn't save, \"settings-image.xml\"";
+    const std::string notSaved = "ofXml: couldn't save, \"settings-image.xml\": ";
     const fs::path root = dir->path, file = root / kImageFile, other = root / "elsewhere.xml";
+    const std::string longName(255, 'n');
+    const bool root_user = geteuid() == 0;
     struct stat before {};
+    mode_t oldMask = 0;
+    bool aclSet = false;
+    std::set<std::string> othersLeftovers;
+    std::optional<PausedSave> paused;
+    enum Run { here, withAFullDisk, asAnother };
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool fullDisk;
+        Run run;
         std::vector<std::string> log;
         std::function<void()> check;
+        std::function<void()> during = nullptr;  // once the temporary file exists
     } cases[] = {
-        {"no file", [] {}, false, {notFound},
+        {"no file, umask 027", [&] { oldMask = umask(027); }, here, {notFound},
          [&] {
-             EXPECT_EQ(read(kImageFile),
-                       "<Image>\n\t<Contrast>1</Contrast>\n\t<Brightness>7</Brightness>\n\t<Scale>1</Scale>\n</Image>\n");
+             umask(oldMask);
+             EXPECT_EQ(read(kImageFile), fresh);
+             EXPECT_EQ(accessOf(file).mode, 0640u);
          }},
+        {"a file of mode 0600", [&] { write(kImageFile, old), chmod(file.c_str(), 0600); }, here, {},
+         [&] { EXPECT_EQ(accessOf(file).mode, 0600u); }},
         {"a file of mode 0640",
          [&] {
              write(kImageFile, old);
@@ -302,62 +448,181 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
              if (chown(file.c_str(), 1, 1) != 0) {}
              stat(file.c_str(), &before);
          },
-         false, {},
+         here, {},
          [&] {
              EXPECT_EQ(read(kImageFile), saved);
-             struct stat now {};
-             stat(file.c_str(), &now);
-             EXPECT_EQ(now.st_mode & 07777, 0640u);
-             EXPECT_EQ(now.st_uid, before.st_uid);
-             EXPECT_EQ(now.st_gid, before.st_gid);
+             EXPECT_EQ(accessOf(file).mode, 0640u);
+             EXPECT_EQ(accessOf(file).uid, before.st_uid);
+             EXPECT_EQ(accessOf(file).gid, before.st_gid);
          }},
-        {"a full disk", [&] { write(kImageFile, old); }, true, {notSaved},
+        {"a file with an ACL",
+         [&] {
+             write(kImageFile, old);
+             const std::string acl = aclBytes();
+             aclSet = setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+             if (!aclSet) std::cout << "no ACLs on this file system: " << std::strerror(errno) << "\n";
+         },
+         here, {},
+         [&] {
+             EXPECT_EQ(read(kImageFile), saved);
+             if (aclSet) {
+                 EXPECT_EQ(accessOf(file).acl, aclBytes());
+             }
+         }},
+        {"a full disk", [&] { write(kImageFile, old); }, withAFullDisk, {notSaved + "File too large"},
          [&] { EXPECT_EQ(read(kImageFile), old); }},
-        {"a FIFO", [&] { mkfifo(file.c_str(), 0644); }, false, {notFound, notSaved},
+        {"a FIFO", [&] { mkfifo(file.c_str(), 0644); }, here, {notFound, notSaved + "Operation not supported"},
          [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))); }},
-        {"a folder", [&] { fs::create_directory(file); }, false, {notFound, notSaved},
+        {"a folder", [&] { fs::create_directory(file); }, here, {notFound, notSaved + "Is a directory"},
          [&] { EXPECT_TRUE(fs::is_directory(file) && fs::is_empty(file)); }},
-        {"a link to /dev/full", [&] { fs::create_symlink("/dev/full", file); }, false, {notFound, notSaved},
+        {"no folder", [&] { fs::remove_all(root); }, here, {notFound, notSaved + "No such file or directory"},
+         [&] { EXPECT_FALSE(fs::exists(root)); }},
+        {"a link to /dev/full", [&] { fs::create_symlink("/dev/full", file); }, here,
+         {notFound, notSaved + "Operation not supported"},
          [&] { EXPECT_EQ(fs::read_symlink(file), "/dev/full"); }},
         {"a link to a file",
          [&] {
              write("elsewhere.xml", old);
              fs::create_symlink(other, file);
          },
-         false, {},
+         here, {},
          [&] {
              EXPECT_EQ(fs::read_symlink(file), other);
              EXPECT_EQ(read("elsewhere.xml"), saved);
          }},
-        {"a dangling link", [&] { fs::create_symlink(other, file); }, false, {notFound, notSaved},
+        {"a link to a name of 255 characters",
+         [&] {
+             write(longName.c_str(), old);
+             fs::create_symlink(longName, file);
+         },
+         here, {},
+         [&] {
+             EXPECT_EQ(fs::read_symlink(file), longName);
+             EXPECT_EQ(read(longName.c_str()), saved);
+         }},
+        {"a dangling link", [&] { fs::create_symlink("elsewhere.xml", file); }, here, {notFound},
+         [&] {
+             EXPECT_EQ(fs::read_symlink(file), "elsewhere.xml");
+             EXPECT_EQ(read("elsewhere.xml"), fresh);
+         }},
+        {"a link that a file replaces during the save",
+         [&] {
+             write("elsewhere.xml", old);
+             fs::create_symlink(other, file);
+         },
+         here, {},
+         [&] {
+             EXPECT_EQ(read("elsewhere.xml"), saved);
+             EXPECT_EQ(read(kImageFile), "theirs");
+         },
+         [&] {
+             fs::remove(file);
+             write(kImageFile, "theirs");
+         }},
+        {"a file that a link replaces during the save",
+         [&] { write(kImageFile, old), write("elsewhere.xml", "theirs"); }, here, {notSaved + "Resource temporarily unavailable"},
          [&] {
              EXPECT_EQ(fs::read_symlink(file), other);
-             EXPECT_FALSE(fs::exists(fs::symlink_status(other)));
+             EXPECT_EQ(read("elsewhere.xml"), "theirs");
+         },
+         [&] {
+             fs::remove(file);
+             fs::create_symlink(other, file);
          }},
+        {"leftovers of saves killed, this file's and another's",
+         [&] {
+             write(kImageFile, old);
+             leaveATemporaryFile(other);
+             othersLeftovers = temporaries(root);
+             leaveATemporaryFile(file);
+             EXPECT_EQ(temporaries(root).size(), 2u);
+         },
+         here, {},
+         [&] {
+             EXPECT_EQ(read(kImageFile), saved);
+             EXPECT_EQ(temporaries(root), othersLeftovers);
+             fs::remove(root / *othersLeftovers.begin());
+         }},
+        {"a save of another process under way",
+         [&] {
+             write(kImageFile, old);
+             paused.emplace(file);
+         },
+         here, {},
+         [&] {
+             EXPECT_EQ(read(kImageFile), saved);
+             EXPECT_EQ(temporaries(root).size(), 1u);  // the other save's, left alone
+             EXPECT_EQ(paused->finish(), 0);
+             paused.reset();
+             EXPECT_EQ(read(kImageFile), "<Image/>\n");
+         }},
+        {"another user's file, in a group both are in",
+         [&] {
+             write(kImageFile, old);
+             chmod(root.c_str(), 0777);
+             chmod(file.c_str(), 0664);
+             if (chown(file.c_str(), 1, kShared) != 0) {}
+         },
+         asAnother, {},
+         [&] {
+             EXPECT_EQ(read(kImageFile), saved);
+             EXPECT_EQ(accessOf(file).uid, 65534u);  // cannot be given away
+             EXPECT_EQ(accessOf(file).gid, kShared);
+             EXPECT_EQ(accessOf(file).mode, 0664u);
+         }},
+        {"a folder the user may not write",
+         [&] {
+             chmod(root.c_str(), 0755);
+             write(kImageFile, old);
+             chmod(file.c_str(), 0666);
+         },
+         asAnother, {notSaved + "Permission denied"}, [&] { EXPECT_EQ(read(kImageFile), old); }},
     };
     app->imgBrightness.set(7);
+    const auto save = [&] { app->imagePanel.saveToFile(kImageFile); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.run == asAnother && !root_user) {
+            std::cout << "skipped as not run by root: " << c.name << "\n";
+            continue;
+        }
         fs::remove_all(root);
         fs::create_directories(root);
         c.make();
         logged.clear();
-        {
+        std::vector<Access> seen;  // as created, then just before the text
+        ofFilePlace::watchTemporary = [&](int fd) {
+            seen.push_back(accessOf(fd));
+            if (seen.size() == 2 && c.during) c.during();
+        };
+        if (c.run == asAnother) {
+            EXPECT_EQ(asAnotherUser(logged, save), c.log);
+        } else {
             std::optional<FullDisk> full;
-            if (c.fullDisk) full.emplace(16);
-            auto save = std::async(std::launch::async, [&] { app->imagePanel.saveToFile(kImageFile); });
-            if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            if (c.run == withAFullDisk) full.emplace(16);
+            auto saving = std::async(std::launch::async, save);
+            if (saving.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
                 ADD_FAILURE() << "the save blocked";
                 // A FIFO opened for writing waits for a reader: be one, so the test goes on.
                 const int fd = open(file.c_str(), O_RDWR | O_NONBLOCK);
-                save.wait();
+                saving.wait();
                 if (fd >= 0) close(fd);
             }
+            full.reset();
+            EXPECT_EQ(logged.lines, c.log);
         }
-        EXPECT_EQ(logged.lines, c.log);
+        ofFilePlace::watchTemporary = nullptr;
+        // Never more open than the file it became: no more than its mode
+        // when created, and all of its permissions before the first byte.
+        if (seen.size() == 2 && c.log.empty() && !c.during) {
+            const Access final = accessOf(file);
+            EXPECT_EQ(seen[0].mode & ~final.mode, 0u) << seen[0] << " became " << final;
+            EXPECT_EQ(seen[1], final);
+        }
         c.check();
-        for (const auto& entry : fs::directory_iterator(root))
-            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        if (fs::exists(root)) {
+            EXPECT_EQ(temporaries(root), std::set<std::string>());
+        }
     }
 }
 

@@ -188,6 +188,53 @@ TEST_F(XmlTest, AcceptsWhatASettingsFileMayHold) {
     EXPECT_TRUE(logged.lines.empty());
 }
 
+// What a load accepts, a save writes back in a form a load accepts, with the
+// same text: two saves of the panel, each of the file the one before wrote,
+// write the same file, and every element keeps its text and attributes.
+TEST_F(XmlTest, SavesWriteBackWhatTheyLoadedWithTheSameText) {
+    // 3,000 attributes in the reverse order of their names: written in that order.
+    std::string many, sorted;
+    for (int i = 2999; i >= 0; --i) many += " a" + std::to_string(10000 + i) + "=\"" + std::to_string(i) + "\"";
+    for (int i = 0; i < 3000; ++i) sorted += " a" + std::to_string(10000 + i) + "=\"" + std::to_string(i) + "\"";
+    const std::string panel = "\t<Contrast>1.5</Contrast>\n\t<Brightness>7</Brightness>\n</Image>\n";
+    const struct Case {
+        const char* name;
+        std::string file;
+        std::string saved;  // the Note element's line in what the saves write
+    } cases[] = {
+        {"CDATA holding ]]>, split", "<Image><Note><![CDATA[a]]]]><![CDATA[>b]]></Note></Image>",
+         "\t<Note><![CDATA[a]]]]><![CDATA[>b]]></Note>\n"},
+        {"CDATA sections one after the other",
+         "<Image><Note><![CDATA[x]]]]>\n<![CDATA[>]]><![CDATA[]]]]></Note></Image>",
+         "\t<Note><![CDATA[x]]]]><![CDATA[>]]]]></Note>\n"},
+        {"a CR, a tab and markup in text", "<Image><Note>&#13;x&#9;&lt;&amp;&gt;\"'</Note></Image>",
+         "\t<Note>&#xD;x\t&lt;&amp;&gt;&quot;'</Note>\n"},
+        {"line breaks and tabs in attributes", "<Image><Note a=\"&#9;&#10;&#13;x\ty\" b='\"&lt;'/></Image>",
+         "\t<Note a=\"&#x9;&#xA;&#xD;x y\" b=\"&quot;&lt;\"/>\n"},
+        {"text around elements", "<Image><Note>x<b/>y</Note></Image>", "\t<Note>x<b/>y</Note>\n"},
+        {"comments and instructions", "<Image><Note><!-- n --><?p d?>1</Note></Image>",
+         "\t<Note>\n\t\t<!-- n -->\n\t\t<?p d?>1</Note>\n"},
+        {"3,000 attributes", "<Image><Note" + many + "/></Image>", "\t<Note" + sorted + "/>\n"},
+    };
+    ImageGroup image(1.5f, 7);
+    TempDataFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.writeText("s.xml", c.file);
+        std::string first;
+        for (int save = 0; save < 2; ++save) {
+            ofXml xml;
+            ASSERT_TRUE(xml.load("s.xml"));
+            xml.serialize(image.group);
+            ASSERT_TRUE(xml.save("s.xml"));
+            if (save == 0) first = dir.readText("s.xml");
+        }
+        EXPECT_EQ(first, "<Image>\n" + c.saved + panel);
+        EXPECT_TRUE(dir.readText("s.xml") == first);
+    }
+    EXPECT_TRUE(logged.lines.empty());
+}
+
 // A refusal stops the parser from inside its handler and unwinds nothing
 // through it, so the parser is freed like any other: loads refused again and
 // again leave the heap as it was (the sanitizer run's leak check sees any
@@ -273,7 +320,7 @@ TEST_F(XmlTest, TheLargestAcceptedFilesSurviveASave) {
             ASSERT_TRUE(again.save("again.xml"));
             EXPECT_TRUE(dir.readText("again.xml") == written);
         } else {
-            EXPECT_EQ(logged.lines, std::vector<std::string>{"ofXml: couldn't save, \"s.xml\""});
+            EXPECT_EQ(logged.lines, std::vector<std::string>{"ofXml: couldn't save, \"s.xml\": File too large"});
             EXPECT_TRUE(written == c.file);
         }
     }
