@@ -185,7 +185,12 @@ struct Digest {
         return ::testing::AssertionFailure() << "first sample unlike the reference's at " << differ << " of "
                                              << expected.size();
 #if RESAMPLE_TEST_LIVE_FREEIMAGE
-    if (freeImageRescale(in, w, h) != expected) return ::testing::AssertionFailure() << "FreeImage differs";
+    const std::vector<unsigned char> library = freeImageRescale(in, w, h);
+    if (library.size() != expected.size()) return ::testing::AssertionFailure() << "FreeImage gave another shape";
+    const size_t other = size_t(std::mismatch(library.begin(), library.end(), expected.begin()).first - library.begin());
+    if (other != expected.size())
+        return ::testing::AssertionFailure() << "FreeImage's sample " << other << " of " << expected.size() << " is "
+                                             << int(library[other]) << ", the reference's " << int(expected[other]);
 #endif
     digest.add(out.getData(), out.size());
     return ::testing::AssertionSuccess();
