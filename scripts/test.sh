@@ -15,7 +15,7 @@ echo "== unit tests"
 # (ARM64): the same suite must pass with them, byte for byte.
 echo "== unit tests with the plain loops in place of SSE2"
 cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DMONOCROP_NO_SIMD=ON -DMONOCROP_BENCH=OFF
-cmake --build build-plain -j"$(nproc)" --target unit_tests
+cmake --build build-plain -j"$(nproc)" --target unit_tests alloc_failure_tests
 (cd build-plain && ctest --output-on-failure -LE e2e -j"$(nproc)")
 
 # The real program in a real window: each test has its own X server; a few at
@@ -25,8 +25,9 @@ echo "== end-to-end tests under Xvfb"
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONOCROP_SANITIZE=ON -DMONOCROP_BENCH=OFF
-cmake --build build-asan -j"$(nproc)" --target unit_tests
-(cd build-asan/bin && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./unit_tests)
+cmake --build build-asan -j"$(nproc)" --target unit_tests alloc_failure_tests
+(cd build-asan/bin && export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 && ./unit_tests &&
+    ./alloc_failure_tests)
 
 echo "== fuzz corpus replay"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONOCROP_FUZZ=ON -DMONOCROP_BENCH=OFF

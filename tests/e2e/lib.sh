@@ -9,6 +9,11 @@
 # and then uses the functions below. Coordinates are window coordinates:
 # screenshots are cropped to the window, pointer positions are taken relative
 # to it. Everything started here is stopped on exit, whatever happens.
+#
+# Nothing is looked at after a fixed pause: every look waits, up to a
+# deadline, for what it checks (e2e_until, e2e_shot_until). The deadline is
+# generous, for a slow or emulated machine; a passing run waits no longer
+# than the program takes.
 
 set -euo pipefail
 
@@ -19,12 +24,33 @@ E2E_PID=""        # the running program
 E2E_WIN=""        # its window
 E2E_STATUS=""     # its exit status, after e2e_wait_exit
 E2E_XVFB_PID=""
+E2E_DEADLINE=${E2E_DEADLINE:-60}  # seconds any one wait may take
+# A point every window of the programs under test shows from its first frame
+# on, "X Y R,G,B": the preview's grey in monocrop, the filled rectangle in
+# the probe.
+E2E_FIRST_FRAME=${E2E_FIRST_FRAME:-"0 0 80,80,80"}
 
 e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# e2e_until SECONDS COMMAND [ARG...]: runs the command (in a subshell, so
+# that a check that fails with e2e_fail only ends that try) until it
+# succeeds; 0 SECONDS means E2E_DEADLINE. Returns 1 when the time is up,
+# with the last try's messages on stderr.
+e2e_until() {
+    local limit=$1 end why="$E2E_TMP/why.$BASHPID"
+    shift
+    [ "$limit" = 0 ] && limit=$E2E_DEADLINE
+    end=$((SECONDS + limit))
+    while :; do
+        ("$@") 2>"$why" && { rm -f "$why"; return 0; }
+        [ "$SECONDS" -lt "$end" ] || { cat "$why" >&2; rm -f "$why"; return 1; }
+        sleep 0.1
+    done
 }
 
 e2e_cleanup() {
@@ -62,18 +88,10 @@ e2e_init() {
     # when its last client disconnects, as it does between two programs.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$E2E_TMP/display" ] && break
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-        sleep 0.1
-    done
+    e2e_until 0 e2e_xvfb_told_display && [ -s "$E2E_TMP/display" ] ||
+        e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$E2E_TMP/display")"
-    for i in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "X server $DISPLAY does not answer"
+    e2e_until 0 xdpyinfo >/dev/null || e2e_fail "X server $DISPLAY does not answer"
 
     # A quiet, private desktop session: settings in memory, no accessibility
     # bus, a home of its own (the file chooser writes its recent files there),
@@ -82,17 +100,27 @@ e2e_init() {
     export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # A blinking text cursor would keep a dialog from ever looking settled.
+    mkdir -p "$HOME/.config/gtk-3.0"
+    printf '[Settings]\ngtk-cursor-blink=false\n' >"$HOME/.config/gtk-3.0/settings.ini"
     # Under load xdotool can hold a key longer than the repeat delay, and the
     # server would then deliver it twice (a second space, a second dialog).
     e2e_autorepeat off
     e2e_log "X server on $DISPLAY, scratch $E2E_TMP"
 }
 
+# The display Xvfb picked, once it is written (and Xvfb still runs).
+e2e_xvfb_told_display() {
+    [ -s "$E2E_TMP/display" ] && return 0
+    ! kill -0 "$E2E_XVFB_PID" 2>/dev/null  # gone: no use waiting
+}
+
 # e2e_autorepeat on|off: the X server's key auto-repeat.
 e2e_autorepeat() { "$E2E_BINDIR/e2e_autorepeat" "$1" || e2e_fail "could not turn key auto-repeat $1"; }
 
 # e2e_start [ARG...]: starts the program (from the scratch folder, so the
-# working folder is not the executable's) and waits for its window.
+# working folder is not the executable's) and waits for its window and its
+# first frame (E2E_FIRST_FRAME).
 e2e_start() { e2e_start_program "$E2E_BIN" monocrop "$@"; }
 
 # e2e_start_program EXE WINDOW-NAME [ARG...]
@@ -103,34 +131,28 @@ e2e_start_program() {
     E2E_PID=$!
     E2E_STATUS=""
     E2E_WIN=$(e2e_wait_window "^${name}\$") || e2e_fail "no window \"$name\" appeared"
+    # Mapped is not drawn: until its first frame the window shows whatever
+    # lay below it.
+    e2e_wait_pixel $E2E_FIRST_FRAME >/dev/null
 }
 
 # e2e_wait_window NAME-REGEX [SECONDS]: prints the id of a visible window with
 # that name once there is one.
 e2e_wait_window() {
-    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    local s=${2:-$E2E_DEADLINE}
+    timeout "$s" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
 # e2e_wait_no_window NAME-REGEX [SECONDS]: waits until no such window is visible.
-e2e_wait_no_window() {
-    local i
-    for i in $(seq $((${2:-10} * 10))); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
+e2e_wait_no_window() { e2e_until "${2:-0}" e2e_no_window "$1"; }
+e2e_no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 e2e_running() { [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; }
+e2e_ended() { ! e2e_running; }
 
 # e2e_wait_exit [SECONDS]: waits for the program to end; sets E2E_STATUS.
 e2e_wait_exit() {
-    local i
-    for i in $(seq $((${1:-10} * 10))); do
-        e2e_running || break
-        sleep 0.1
-    done
-    e2e_running && e2e_fail "the program did not end within ${1:-10} s"
+    e2e_until "${1:-0}" e2e_ended || e2e_fail "the program did not end within ${1:-$E2E_DEADLINE} s"
     E2E_STATUS=0
     wait "$E2E_PID" || E2E_STATUS=$?
     E2E_PID=""
@@ -138,7 +160,7 @@ e2e_wait_exit() {
 
 # e2e_expect_exit STATUS [SECONDS]
 e2e_expect_exit() {
-    e2e_wait_exit "${2:-10}"
+    e2e_wait_exit "${2:-0}"
     [ "$E2E_STATUS" = "$1" ] || e2e_fail "exit status $E2E_STATUS, expected $1"
 }
 
@@ -199,38 +221,54 @@ e2e_close_button() { "$E2E_BINDIR/e2e_xclose" "$E2E_WIN"; }
 # e2e_shot NAME [png|ppm]: a screenshot of the window once the picture has settled (two
 # captures a moment apart agree, so a slow frame under load is not caught
 # half-way); prints the file's path. A program busy inside one long handler
-# draws nothing and so looks settled: wait for what it will show with
-# e2e_wait_pixel first.
+# draws nothing and so looks settled, and a program that has not yet seen an
+# action still shows the state before it: to look at what an action brings,
+# use e2e_shot_until or e2e_wait_pixel.
 e2e_shot() {
-    local raw="$E2E_TMP/$1.rgb" last="$E2E_TMP/$1.last.rgb" out="$E2E_TMP/$1.${2:-png}" size ox oy screen i
-    size=$(e2e_window_size)
-    read -r ox oy < <(e2e_window_origin)
-    screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
-    sleep "${E2E_SETTLE:-0.3}"
-    import -window root -depth 8 "rgb:$last"
+    local raw="$E2E_TMP/$1.grab.ppm" last="$E2E_TMP/$1.last.ppm" out="$E2E_TMP/$1.${2:-png}" i
+    sleep "${E2E_SETTLE:-0.1}"
+    e2e_grab "$last"
     for i in $(seq 20); do
-        sleep 0.3
-        import -window root -depth 8 "rgb:$raw"
+        sleep 0.2
+        e2e_grab "$raw"
         cmp -s "$raw" "$last" && break
         mv "$raw" "$last"
     done
-    convert -size "$screen" -depth 8 "rgb:$raw" -crop "${size}+${ox}+${oy}" +repage "$out"
-    rm -f "$raw" "$last"
+    if [ "${2:-png}" = ppm ]; then
+        mv "$raw" "$out"
+    else
+        convert "$raw" "$out"
+        rm -f "$raw"
+    fi
+    rm -f "$last"
     echo "$out"
 }
 
-# e2e_wait_pixel X Y RGB [SECONDS]: waits until the window shows that colour
-# at (X, Y), for a program busy after an action (a large picture loading);
-# prints the screenshot's path.
-e2e_wait_pixel() {
-    local i shot
-    for i in $(seq $((${4:-30} * 2))); do
-        shot=$(E2E_SETTLE=0 e2e_shot wait)
-        [ "$(e2e_pixel "$shot" "$1" "$2")" = "$3" ] && { echo "$shot"; return 0; }
-        sleep 0.2
-    done
-    e2e_fail "pixel ($1, $2) did not become ($3) within ${4:-30} s"
+# e2e_grab PPM: what the screen shows over the window, at once.
+e2e_grab() { "$E2E_BINDIR/e2e_grab" "$E2E_WIN" "$1" || e2e_fail "e2e_grab $E2E_WIN $1"; }
+
+# e2e_shot_until NAME png|ppm CHECK [ARG...]: screenshots (as e2e_shot)
+# until `CHECK SHOT ARG...` succeeds, SHOT the screenshot's path; prints that
+# path. CHECK may fail with e2e_fail: when E2E_DEADLINE has passed first,
+# the test fails with its last message.
+e2e_shot_until() {
+    local name=$1 format=$2
+    shift 2
+    e2e_until 0 e2e_shot_passes "$name" "$format" "$@" ||
+        e2e_fail "$name: the window did not show what was expected within $E2E_DEADLINE s"
+    echo "$E2E_TMP/$name.$format"
 }
+e2e_shot_passes() {
+    local shot name=$1 format=$2
+    shift 2
+    shot=$(e2e_shot "$name" "$format")
+    "$1" "$shot" "${@:2}" >/dev/null
+}
+
+# e2e_wait_pixel X Y RGB: waits until the window shows that colour at (X, Y),
+# for a program busy after an action (a large picture loading); prints the
+# screenshot's path.
+e2e_wait_pixel() { e2e_shot_until wait png e2e_expect_pixel "$1" "$2" "$3"; }
 
 # e2e_pixel PNG X Y: prints "r,g,b".
 e2e_pixel() { e2e_histogram "$1" "$2" "$3" 1 1 | awk '{ print $2 }'; }
@@ -282,6 +320,20 @@ e2e_ink_extent() {
 # e2e_clipboard: the clipboard's text as the program serves it.
 e2e_clipboard() { timeout 10 xclip -selection clipboard -o; }
 
+# e2e_wait_clipboard FILE CHECK: waits until the clipboard holds a text for
+# which the command CHECK, given FILE (the text written there), succeeds.
+e2e_wait_clipboard() { e2e_until 0 e2e_clipboard_passes "$1" "$2"; }
+e2e_clipboard_passes() { e2e_clipboard >"$1" 2>/dev/null && "$2" "$1"; }
+
+# e2e_settle_window ID: waits until the window's look has settled (as
+# e2e_shot does); returns at once when the window has gone.
+e2e_settle_window() { (E2E_WIN=$1 E2E_SETTLE=0 && e2e_shot settle-window ppm >/dev/null) 2>/dev/null || true; }
+
+# e2e_window_looks_other ID PPM: the window shows something else than PPM.
+e2e_window_looks_other() {
+    "$E2E_BINDIR/e2e_grab" "$1" "$E2E_TMP/look-now.ppm" 2>/dev/null && ! cmp -s "$E2E_TMP/look-now.ppm" "$2"
+}
+
 # e2e_choose_file PATH [DIALOG-TITLE]: answers the GTK file chooser: waits for
 # it, opens its location field (ctrl+L), types the path and confirms, letting
 # the field's completion settle before Return and pressing Return again when
@@ -292,26 +344,34 @@ e2e_choose_file() {
     local title=${2:-Select a jpg or png or bmp} dialog i
     dialog=$(e2e_wait_window "^${title}\$") || e2e_fail "no dialog \"$title\" appeared"
     timeout 10 xdotool windowfocus --sync "$dialog" || e2e_fail "could not focus the dialog"
-    # Pauses: keys typed while the chooser is still building its location
-    # field get lost.
-    sleep 0.5
+    # Keys typed while the chooser is still building itself or its location
+    # field get lost: each time, wait until it looks settled.
+    e2e_settle_window "$dialog"
     if [ -z "$1" ]; then
         xdotool key Escape
-        e2e_wait_no_window "^${title}\$" 10 || e2e_fail "the dialog \"$title\" did not close"
+        e2e_wait_no_window "^${title}\$" || e2e_fail "the dialog \"$title\" did not close"
         return 0
     fi
-    xdotool key ctrl+l
-    sleep 0.5
-    xdotool type --delay 10 "$1"
+    # Typed text can still get lost on a busy machine: type again (the
+    # location field's text selected by ctrl+L first) until it shows.
     for i in 1 2 3; do
-        sleep 0.5
+        xdotool key ctrl+l
+        e2e_settle_window "$dialog"
+        cp "$E2E_TMP/settle-window.ppm" "$E2E_TMP/before-typing.ppm" 2>/dev/null || true
+        xdotool type --delay 10 "$1"
+        e2e_until 10 e2e_window_looks_other "$dialog" "$E2E_TMP/before-typing.ppm" && break
+        e2e_log "the typed path does not show in the file chooser: typing again"
+    done
+    for i in 1 2 3; do
+        e2e_settle_window "$dialog"
+        e2e_no_window "^${title}\$" && return 0
         # Only to the dialog: a Return that reached the program would capture.
         timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || break
         [ $i -gt 1 ] && e2e_log "the file chooser is still open: Return again"
         xdotool key Return
         e2e_wait_no_window "^${title}\$" 3 && return 0
     done
-    e2e_wait_no_window "^${title}\$" 1 && return 0
+    e2e_wait_no_window "^${title}\$" && return 0
     import -window root "$E2E_TMP/dialog-stuck.png"
     xwininfo -id "$dialog" >&2 || true
     e2e_fail "the dialog \"$title\" did not close for $1 (see dialog-stuck.png)"

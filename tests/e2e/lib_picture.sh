@@ -58,11 +58,12 @@ pic_make_set() {
     mark 0,0,0 -type TrueColor "$d/bitmap.bmp"
 }
 
-# pic_open PATH: space, then the path typed into the file chooser.
+# pic_open PATH: space, then the path typed into the file chooser; waits
+# until the preview shows the picture (its mark at the top-left).
 pic_open() {
     e2e_key space
     e2e_choose_file "$1"
-    sleep 0.2
+    e2e_shot_until opened ppm pic_expect_like_file "$1" 12 "$(basename "$1") opened" 8 8 >/dev/null
 }
 
 # pic_copy_program: a copy of the program with its data folder (the fonts) in

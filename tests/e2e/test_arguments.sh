@@ -12,11 +12,14 @@ cp "$E2E_TMP/app.err" "$E2E_TMP/plain.err"
 
 e2e_start --help -v picture.png "$E2E_TMP" ""
 [ "$(e2e_window_size)" = 800x600 ] || e2e_fail "with arguments the window is $(e2e_window_size)"
-args=$(e2e_shot arguments)
+like_plain() {
+    local diff
+    diff=$(compare -metric AE "$plain" "$1" null: 2>&1) || true
+    [ "$diff" = 0 ] || e2e_fail "with arguments $diff pixels differ from the plain start"
+}
+e2e_shot_until arguments png like_plain >/dev/null
 e2e_key Escape
 e2e_expect_exit 0
 
-diff=$(compare -metric AE "$plain" "$args" null: 2>&1) || true
-[ "$diff" = 0 ] || e2e_fail "with arguments $diff pixels differ from the plain start"
 cmp -s "$E2E_TMP/plain.err" "$E2E_TMP/app.err" || e2e_fail "with arguments the program wrote: $(cat "$E2E_TMP/app.err")"
 echo "PASS: arguments ignored"

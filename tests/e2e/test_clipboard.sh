@@ -16,21 +16,18 @@ e2e_start
 e2e_move $px $py
 pic_open "$picture"
 e2e_click $px $py
-shot=$(e2e_shot captured ppm)
-pic_expect_extent "$shot" 512 342 288 130 "$PIC_BG" "592 400 719 463" "the capture"
+captured() { pic_expect_extent "$1" 512 342 288 130 "$PIC_BG" "592 400 719 463" "the capture"; }
+shot=$(e2e_shot_until captured ppm captured)
 
 # clipboard_after_click X Y PREFIX FILE: clicks a button's box and waits for
 # the clipboard to hold a text that begins with PREFIX.
 clipboard_after_click() {
-    local i
     e2e_click "$1" "$2"
-    for i in $(seq 50); do
-        sleep 0.2
-        e2e_clipboard >"$4" 2>/dev/null || continue
-        [ "$(head -c ${#3} "$4")" = "$3" ] && return 0
-    done
-    e2e_fail "no text beginning with \"$3\" on the clipboard after the click at ($1, $2)"
+    prefix=$3
+    e2e_wait_clipboard "$4" begins_with_prefix ||
+        e2e_fail "no text beginning with \"$3\" on the clipboard after the click at ($1, $2)"
 }
+begins_with_prefix() { [ "$(head -c ${#prefix} "$1")" = "$prefix" ]; }
 
 # expect_crlf FILE: every line ends with CR LF, the last one too, and no CR stands elsewhere.
 expect_crlf() {

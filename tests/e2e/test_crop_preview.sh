@@ -16,16 +16,19 @@ set_width() { e2e_click "$1" 243; }
 # (POINTER-X, 180) a click captures the W x 64 block whose left column is X0;
 # the frame's block in the preview and the crop preview are that capture.
 expect_preview_is_capture() {
-    local shot what="$1"
     e2e_click "$2" 180
-    shot=$(e2e_shot "$1" ppm)
-    pic_expect_extent "$shot" 512 342 288 130 "$PIC_BG" "592 400 $((592 + $4 - 1)) 463" "$what: the capture"
-    pic_expect_dithered "$shot" 592 400 "$4" 64 "$what: the capture"
-    pic_expect_extent "$shot" 512 100 288 116 "$PIC_BG" "592 144 $((592 + $4 - 1)) 207" "$what: the crop preview"
-    pic_expect_same_region "$shot" 592 400 "$shot" 592 144 "$4" 64 "$what: the crop preview against the capture"
-    pic_expect_same_region "$shot" 592 400 "$shot" "$3" 148 "$4" 64 "$what: the frame's block against the capture"
+    e2e_shot_until "$1" ppm preview_is_capture "$@" >/dev/null
+}
+preview_is_capture() { # SHOT NAME POINTER-X X0 W
+    local shot=$1 what=$2
+    shift 2
+    pic_expect_extent "$shot" 512 342 288 130 "$PIC_BG" "592 400 $((592 + $3 - 1)) 463" "$what: the capture"
+    pic_expect_dithered "$shot" 592 400 "$3" 64 "$what: the capture"
+    pic_expect_extent "$shot" 512 100 288 116 "$PIC_BG" "592 144 $((592 + $3 - 1)) 207" "$what: the crop preview"
+    pic_expect_same_region "$shot" 592 400 "$shot" 592 144 "$3" 64 "$what: the crop preview against the capture"
+    pic_expect_same_region "$shot" 592 400 "$shot" "$2" 148 "$3" 64 "$what: the frame's block against the capture"
     # Beside the block the colour picture shows again.
-    case "$(pic_colours "$shot" $(($3 + $4)) 148 1 64)" in
+    case "$(pic_colours "$shot" $(($2 + $3)) 148 1 64)" in
         *0,0,0* | *255,255,255*) e2e_fail "$what: the column right of the frame's block is dithered" ;;
     esac
 }

@@ -8,7 +8,6 @@ e2e_init "$@"
 
 for way in Escape close TERM QUIT INT HUP ABRT; do
     e2e_start
-    sleep 0.3
     case $way in
     Escape) e2e_key Escape ;;
     close) e2e_close_button ;;
@@ -29,7 +28,7 @@ e2e_key space
 e2e_wait_window "^Select a jpg or png or bmp\$" >/dev/null || e2e_fail "no open dialog appeared"
 t0=$(date +%s%N)
 kill -s TERM "$E2E_PID"
-e2e_wait_exit 3
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "TERM with the dialog open: exit status $E2E_STATUS, expected 0"
 e2e_log "TERM with the dialog open: status 0 after $((($(date +%s%N) - t0) / 1000000)) ms"
 
@@ -43,7 +42,7 @@ xdotool key --delay 40 $(printf 's %.0s' $(seq 20))
 kill -s TERM "$E2E_PID"
 t0=$(date +%s%N)
 kill -s CONT "$E2E_PID"
-e2e_wait_exit 3
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "TERM before a backlog: exit status $E2E_STATUS, expected 0"
 slow=$(grep -c '^keyPressed 115$' "$E2E_TMP/app.out" || true)
 [ "$slow" -lt 20 ] || e2e_fail "TERM before a backlog: all $slow slow presses were still handled"

@@ -33,9 +33,9 @@ e2e_start
 e2e_move 790 590  # the crop frame there: nothing dithered inside the preview
 e2e_key space
 e2e_choose_file "$pic"
-e2e_wait_pixel 300 300 200,40,40 60 >/dev/null  # decoding and dithering 20 megapixels take a moment
-shot=$(e2e_shot opened)
-e2e_expect_uniform "$shot" 0 0 512 600 200,40,40 "the picture's left end, 1:1 at the preview's top-left"
+# Decoding and dithering 20 megapixels take a moment.
+opened() { e2e_expect_uniform "$1" 0 0 512 600 200,40,40 "the picture's left end, 1:1 at the preview's top-left"; }
+e2e_shot_until opened png opened >/dev/null
 
 # Pan 16,000 pixels to the right with 32 drags of 500 pixels to the left;
 # the preview then shows x 16000..16511. (Dragging is quicker than 16,000
@@ -47,13 +47,14 @@ for i in $(seq 32); do
         mousemove --sync $((ox + 5)) $((oy + 300)) mouseup 1
 done
 e2e_move 790 590  # the frame out of the preview again
-e2e_wait_pixel 390 300 40,60,220 60 >/dev/null
-shot=$(e2e_shot panned)
-e2e_expect_uniform "$shot" 0 0 384 600 200,40,40 "x 16000..16383 of the picture"
-e2e_expect_uniform "$shot" 384 0 16 600 40,60,220 "x 16384..16399, past the texture limit"
-e2e_expect_uniform "$shot" 400 0 10 600 30,200,60 "the green stripe at x 16400..16409"
-e2e_expect_uniform "$shot" 410 0 102 600 40,60,220 "x 16410..16511"
-e2e_expect_uniform "$shot" 512 0 48 600 54,54,54 "nothing drawn past the preview"
+panned() {
+    e2e_expect_uniform "$1" 0 0 384 600 200,40,40 "x 16000..16383 of the picture"
+    e2e_expect_uniform "$1" 384 0 16 600 40,60,220 "x 16384..16399, past the texture limit"
+    e2e_expect_uniform "$1" 400 0 10 600 30,200,60 "the green stripe at x 16400..16409"
+    e2e_expect_uniform "$1" 410 0 102 600 40,60,220 "x 16410..16511"
+    e2e_expect_uniform "$1" 512 0 48 600 54,54,54 "nothing drawn past the preview"
+}
+e2e_shot_until panned png panned >/dev/null
 
 e2e_key Escape
 e2e_expect_exit 0

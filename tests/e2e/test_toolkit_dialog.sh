@@ -16,10 +16,12 @@ target=$(readlink -f "$pics/target.png")
 e2e_start_program "$E2E_BINDIR/e2e_probe" monocrop
 out="$E2E_TMP/app.out"
 
+# last_dialog_is LINE: the probe's last dialog line is that one.
+last_dialog_is() { [ "$(grep '^dialog' "$out" | tail -n 1)" = "$1" ]; }
+
 e2e_key o
 e2e_choose_file "$pics/link.png" "Probe dialog"
-sleep 0.3
-grep -qxF "dialog 1 [$target] [target.png]" "$out" ||
+e2e_until 0 last_dialog_is "dialog 1 [$target] [target.png]" ||
     e2e_fail "chosen link: got [$(grep '^dialog' "$out" | tail -n 1)], expected its target $target"
 
 # Transient for the program's window, so a window manager keeps it above.
@@ -29,16 +31,13 @@ parent=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9
 [ -n "$parent" ] && [ "$((parent))" = "$E2E_WIN" ] ||
     e2e_fail "the dialog is transient for [$parent], not the program's window ($E2E_WIN)"
 e2e_choose_file "" "Probe dialog"
-sleep 0.3
-[ "$(grep '^dialog' "$out" | tail -n 1)" = "dialog 0 [] []" ] ||
-    e2e_fail "cancel: got [$(grep '^dialog' "$out" | tail -n 1)]"
+e2e_until 0 last_dialog_is "dialog 0 [] []" || e2e_fail "cancel: got [$(grep '^dialog' "$out" | tail -n 1)]"
 
 # Back in front with the keyboard: keys typed without focusing again arrive.
-shot=$(e2e_shot after-dialog)
-e2e_expect_pixel "$shot" 403 103 200,100,0 "the probe's scene after the dialog"
+e2e_shot_until after-dialog png e2e_expect_pixel 403 103 200,100,0 "the probe's scene after the dialog" >/dev/null
 xdotool key Return
-sleep 0.3
-tail -n 2 "$out" | grep -qx 'keyPressed 13' || e2e_fail "Return after the dialog did not reach the program"
+returned() { tail -n 2 "$out" | grep -qx 'keyPressed 13'; }
+e2e_until 0 returned || e2e_fail "Return after the dialog did not reach the program"
 xdotool key Escape
 e2e_expect_exit 0
 echo "PASS: toolkit dialog"

@@ -54,8 +54,7 @@ read -r x0 y0 x1 y1 < <(e2e_ink_extent "$shot" 10 160 150 60 80,80,80)
 
 # A change to the picture's pixels shows in the next frames.
 e2e_key c
-shot=$(e2e_shot changed)
-e2e_expect_uniform "$shot" 400 10 100 50 1,2,3 "the large picture after its pixels changed"
+e2e_shot_until changed png e2e_expect_uniform 400 10 100 50 1,2,3 "the large picture after its pixels changed" >/dev/null
 
 e2e_close_button
 e2e_expect_exit 0
