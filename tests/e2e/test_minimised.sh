@@ -33,8 +33,8 @@ e2e_log "minimised: $used ticks of $((2 * hz)) in 2 s"
 # Restored: the same picture again.
 xdotool windowactivate --sync "$E2E_WIN"
 e2e_wait_wm_state "$E2E_WIN" Normal || e2e_fail "the window manager did not restore the window"
-after=$(e2e_shot after ppm)
-pic_expect_same_region "$before" 0 0 "$after" 0 0 800 600 "the window after it was restored"
+same_as_before() { pic_expect_same_region "$before" 0 0 "$1" 0 0 800 600 "the window after it was restored"; }
+e2e_shot_until after ppm same_as_before >/dev/null
 
 # A terminate signal while minimised.
 xdotool windowminimize "$E2E_WIN"
