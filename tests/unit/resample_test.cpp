@@ -18,8 +18,11 @@
 
 #include "ofResample.h"
 
-// SSE2 arithmetic without fused multiply-adds: there FreeImage's bytes are exact.
-#if defined(__x86_64__) && !defined(__FMA__)
+// SSE2 arithmetic without fused multiply-adds: there FreeImage's bytes are
+// exact. Not under AddressSanitizer: there one run in four saw the library
+// give other bytes for a few one-channel cases, which the recorded digests
+// still check.
+#if defined(__x86_64__) && !defined(__FMA__) && !defined(__SANITIZE_ADDRESS__)
 #define RESAMPLE_TEST_LIVE_FREEIMAGE 1
 #else
 #define RESAMPLE_TEST_LIVE_FREEIMAGE 0
