@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ofDecoderProcess.h"
 #include "ofImageCodec.h"
 #include "ofLog.h"
 
@@ -17,11 +18,12 @@ template <class T> bool alreadySized(const ofPixels_<T>& px, int w, int h) {
 }  // namespace
 
 // The old picture goes first: a failed load leaves the image empty anyway,
-// and the two pictures alive together could need twice the memory.
+// and the two pictures alive together could need twice the memory. The
+// file is decoded in a decoder process, under its limits.
 template <class T> bool ofImage_<T>::load(const std::string& path) {
     clear();
     ofPixels_<T> decoded;
-    if (!ofDecodeImageFile(path, decoded)) {
+    if (!ofDecodeImageFileInDecoder(path, decoded)) {
         ofLogError("ofImage") << "loadImage(): couldn't load image from \"" << path << "\"";
         return false;
     }

@@ -1,0 +1,169 @@
+// The program's side of the decoder: spawn, wait with a deadline, check.
+// The decoder is started with posix_spawn (the program's GL and GTK state
+// never runs in a forked copy), with no descriptors but its standard ones,
+// default signal handling and an empty signal mask. The wait polls the
+// answer pipe in short steps, so that the deadline and a termination signal
+// caught by the toolkit are each seen within 50 ms.
+#include "ofDecoderProcess.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "ofImageCodec.h"
+#include "ofImageHeaderCheck.h"
+#include "ofMainLoop.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The folder of the running executable, with its slash.
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    const std::string self(buf, size_t(n));
+    return self.substr(0, self.rfind('/') + 1);
+}
+
+// What the program holds now (its resident pages).
+uint64_t residentBytes() {
+    unsigned long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu %lu", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// A decoder started and not yet reaped; killed and reaped when dropped.
+class Decoder {
+public:
+    ~Decoder() {
+        if (out_ >= 0) close(out_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool start(const std::string& exe, uint64_t addressSpace, const std::string& path) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        out_ = fds[0];
+        fcntl(out_, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads; the default where refused
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attr;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        const std::string limit = std::to_string(addressSpace);
+        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(limit.c_str()),
+                        const_cast<char*>(path.c_str()), nullptr};
+        const int r = posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, environ);
+        if (r != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        close(fds[1]);
+        return r == 0;
+    }
+
+    // Reads exactly n bytes of the answer before the deadline; with
+    // expectEnd, reads until the decoder closes its end instead, and
+    // succeeds only if nothing more came.
+    bool read(void* into, size_t n, Clock::time_point deadline, bool expectEnd = false) {
+        char* p = static_cast<char*>(into);
+        char spare;
+        while (n > 0 || expectEnd) {
+            if (ofPendingSignal()) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd pfd = {out_, POLLIN, 0};
+            const int ready = poll(&pfd, 1, int(left < 50 ? left : 50));
+            if (ready < 0 && errno != EINTR) return false;
+            if (ready <= 0) continue;
+            const ssize_t got = ::read(out_, expectEnd ? &spare : p, expectEnd ? 1 : n);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (expectEnd) return got == 0;
+            if (got <= 0) return false;  // the answer ended short
+            p += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+
+    // Waits for the decoder to end; true when it exited with status 0.
+    bool exitedCleanly(Clock::time_point deadline) {
+        for (;;) {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            if (r < 0 && errno != EINTR) return false;
+            if (ofPendingSignal() || Clock::now() >= deadline) return false;
+            usleep(1000);
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+    int out_ = -1;
+};
+
+bool validHeader(const ofDecoderAnswerHeader& h) {
+    return h.magic == ofDecoderAnswerHeader::kMagic && (h.channels == 1 || h.channels == 3 || h.channels == 4) &&
+           h.width >= 1 && h.height >= 1 && h.width <= ofMaxImageColumns && h.height <= ofMaxImageRows &&
+           h.width * h.height <= ofMaxImagePixels;
+}
+
+}  // namespace
+
+ofDecoderLimits& ofDecoderSettings() {
+    static ofDecoderLimits limits;
+    return limits;
+}
+
+bool ofDecodeImageFileInDecoder(const std::string& path, ofPixels& out) {
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ofDecoderSettings().seconds));
+    const ofDecoderLimits& limits = ofDecoderSettings();
+    const std::string exe = limits.executable.empty() ? executableFolder() + "monocrop-decode" : limits.executable;
+    const uint64_t held = residentBytes();
+    if (held >= limits.programBytes || ofPendingSignal()) return false;
+    try {
+        Decoder decoder;
+        if (!decoder.start(exe, limits.programBytes - held, path)) return false;
+        ofDecoderAnswerHeader head;
+        if (!decoder.read(&head, sizeof head, deadline) || !validHeader(head)) return false;
+        const size_t n = size_t(head.width * head.height * head.channels);
+        std::unique_ptr<unsigned char[]> samples = ofNewSampleBuffer(n);
+        if (!decoder.read(samples.get(), n, deadline) || !decoder.read(nullptr, 0, deadline, true) ||
+            !decoder.exitedCleanly(deadline))
+            return false;
+        out.setFromExternalBuffer(std::move(samples), size_t(head.width), size_t(head.height), head.channels);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
