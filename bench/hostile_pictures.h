@@ -225,9 +225,9 @@ inline void pngChunk(std::FILE* f, const char* type, const unsigned char* data, 
 
 // Writes a PNG of width x height (colour type 6, RGBA, or 2, RGB) whose rows
 // are all zero samples with filter 0, followed inside the same zlib stream by
-// `surplus` more zero bytes that belong to no row; with emptyBlocks, the
-// stream opens with that many bytes of empty stored blocks instead (five
-// bytes each). Returns false on a write error.
+// `surplus` more zero bytes that belong to no row; with emptyBlockBytes, the
+// stream opens with that many bytes of empty blocks instead (fixed Huffman
+// codes, ten bits each). Returns false on a write error.
 inline bool writePng(const std::string& path, uint32_t width, uint32_t height, int bitDepth, int colourType,
                      uint64_t surplus = 0, uint64_t emptyBlockBytes = 0) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -243,11 +243,11 @@ inline bool writePng(const std::string& path, uint32_t width, uint32_t height, i
     const uint64_t channels = colourType == 6 ? 4 : 3;
     const uint64_t total = height * (1 + width * channels * uint64_t(bitDepth / 8)) + surplus;
     if (emptyBlockBytes) {
-        // The zlib header, then empty stored blocks, not final: 00 00 00 FF FF.
+        // The zlib header, then empty blocks, not final: four in five bytes.
         Bytes blocks = {0x78, 0x01};
         const size_t perChunk = 1 << 20;
         Bytes block;
-        for (size_t i = 0; i < perChunk / 5; ++i) block.insert(block.end(), {0, 0, 0, 0xFF, 0xFF});
+        for (size_t i = 0; i < perChunk / 5; ++i) block.insert(block.end(), {0x02, 0x08, 0x20, 0x80, 0x00});
         for (uint64_t made = 0; made < emptyBlockBytes; made += block.size()) {
             blocks.insert(blocks.end(), block.begin(), block.end());
             pngChunk(f, "IDAT", blocks.data(), blocks.size());

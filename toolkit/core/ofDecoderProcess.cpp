@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "ofImageCodec.h"
 #include "ofImageHeaderCheck.h"
@@ -79,7 +81,16 @@ public:
         const std::string limit = std::to_string(addressSpace);
         char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(limit.c_str()),
                         const_cast<char*>(path.c_str()), nullptr};
-        const int r = posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, environ);
+        // The decoder's large blocks in huge pages: its picture-sized
+        // buffers are fresh each time, and page faults cost it more than
+        // the decoding on some machines.
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0) env.push_back(*e);
+        static char tunables[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+        env.push_back(tunables);
+        env.push_back(nullptr);
+        const int r = posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, env.data());
         if (r != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
@@ -149,6 +160,9 @@ bool ofDecodeImageFileInDecoder(const std::string& path, ofPixels& out) {
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ofDecoderSettings().seconds));
     const ofDecoderLimits& limits = ofDecoderSettings();
     const std::string exe = limits.executable.empty() ? executableFolder() + "monocrop-decode" : limits.executable;
+    // The heap keeps freed picture buffers for reuse; handed back first,
+    // they are not counted against the decoder.
+    malloc_trim(0);
     const uint64_t held = residentBytes();
     if (held >= limits.programBytes || ofPendingSignal()) return false;
     try {
