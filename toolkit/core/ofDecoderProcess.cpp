@@ -31,6 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Freed heap kept for the next picture, up to this much (about the buffers
+// of a 24-megapixel picture's pipeline).
+constexpr size_t kKeptHeapBytes = size_t(256) << 20;
+
 // The folder of the running executable, with its slash.
 std::string executableFolder() {
     char buf[PATH_MAX];
@@ -160,9 +164,10 @@ bool ofDecodeImageFileInDecoder(const std::string& path, ofPixels& out) {
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ofDecoderSettings().seconds));
     const ofDecoderLimits& limits = ofDecoderSettings();
     const std::string exe = limits.executable.empty() ? executableFolder() + "monocrop-decode" : limits.executable;
-    // The heap keeps freed picture buffers for reuse; handed back first,
-    // they are not counted against the decoder.
-    malloc_trim(0);
+    // The heap keeps freed picture buffers for reuse (they cost no page
+    // faults then); when they are many, they are handed back first, so as
+    // not to be counted against the decoder.
+    if (mallinfo2().fordblks > kKeptHeapBytes) malloc_trim(0);
     const uint64_t held = residentBytes();
     if (held >= limits.programBytes || ofPendingSignal()) return false;
     try {

@@ -206,9 +206,12 @@ void filterColumns(const unsigned char* src, ptrdiff_t srcStride, unsigned char*
 
 // The picture between the passes, kept from call to call: a fresh one of
 // several megapixels costs more in page faults than the filtering saves.
+thread_local std::unique_ptr<unsigned char[]> scratchBuffer;
+thread_local size_t scratchSize = 0;
+
 unsigned char* scratch(size_t bytes) {
-    static thread_local std::unique_ptr<unsigned char[]> buf;
-    static thread_local size_t size = 0;
+    std::unique_ptr<unsigned char[]>& buf = scratchBuffer;
+    size_t& size = scratchSize;
     if (size < bytes) {
         buf.reset();
         size = 0;
@@ -219,6 +222,11 @@ unsigned char* scratch(size_t bytes) {
 }
 
 }  // namespace
+
+void ofReleaseResampleScratch() {
+    scratchBuffer.reset();
+    scratchSize = 0;
+}
 
 bool ofResampleBicubic(const ofPixels& in, ofPixels& out, int width, int height) {
     const int c = int(in.getNumChannels());
