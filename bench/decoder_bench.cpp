@@ -1,7 +1,8 @@
 // What the decoder process costs: the same files decoded in this process
 // (ofDecodeImageFile) and in a decoder process (ofDecodeImageFileInDecoder).
-// The 8 x 8 PNG shows the process's own overhead (start, limits, filter,
-// answer); the 12-megapixel pictures add the samples' way through the pipe.
+// The 8 x 8 PNG shows the process's own overhead (request, limits, filter,
+// answer, end) once the decoder has started in a pause between loads; the
+// 12-megapixel pictures add its memory and the samples' way through the pipe.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -40,17 +41,21 @@ void decode(benchmark::State& state, int w, int h, FREE_IMAGE_FORMAT fif, bool i
         const bool ok = inDecoder ? ofDecodeImageFileInDecoder(path, px) : ofDecodeImageFile(path, px);
         if (!ok) state.SkipWithError("the picture did not decode");
         benchmark::DoNotOptimize(px.getData());
+        // Time for the next decoder to start, as between a user's loads.
+        state.PauseTiming();
+        usleep(100000);
+        state.ResumeTiming();
     }
     unlink(path.c_str());
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(decode, png_8x8_here, 8, 8, FIF_PNG, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, png_8x8_in_decoder, 8, 8, FIF_PNG, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, jpeg_4000x3000_here, 4000, 3000, FIF_JPEG, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, jpeg_4000x3000_in_decoder, 4000, 3000, FIF_JPEG, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, png_4000x3000_here, 4000, 3000, FIF_PNG, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, png_4000x3000_in_decoder, 4000, 3000, FIF_PNG, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, png_8x8_here, 8, 8, FIF_PNG, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, png_8x8_in_decoder, 8, 8, FIF_PNG, true)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, jpeg_4000x3000_here, 4000, 3000, FIF_JPEG, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, jpeg_4000x3000_in_decoder, 4000, 3000, FIF_JPEG, true)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, png_4000x3000_here, 4000, 3000, FIF_PNG, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, png_4000x3000_in_decoder, 4000, 3000, FIF_PNG, true)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

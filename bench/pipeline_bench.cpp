@@ -90,14 +90,21 @@ void load(benchmark::State& state, FREE_IMAGE_FORMAT fif) {
     for (auto _ : state) {
         app->processOpenFileSelection(result);
         benchmark::DoNotOptimize(app->ditheredImage.getPixels().getData());
+        if (state.range(0)) {  // a user's pace: a fifth of a second between loads
+            state.PauseTiming();
+            usleep(200000);
+            state.ResumeTiming();
+        }
     }
     if (!app->originalImage.isAllocated()) state.SkipWithError("the picture did not load");
     state.counters["MP/s"] = benchmark::Counter(double(kW) * kH * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 void BM_LoadJpeg(benchmark::State& state) { load(state, FIF_JPEG); }
 void BM_LoadPng(benchmark::State& state) { load(state, FIF_PNG); }
-BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
+// paused 0: loads back to back; 1: with a pause between them, in which the
+// decoder for the next load starts.
+BENCHMARK(BM_LoadJpeg)->Arg(0)->Arg(1)->ArgName("paused")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPng)->Arg(0)->Arg(1)->ArgName("paused")->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

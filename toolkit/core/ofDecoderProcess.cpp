@@ -1,9 +1,12 @@
-// The program's side of the decoder: spawn, wait with a deadline, check.
-// The decoder is started with posix_spawn (the program's GL and GTK state
-// never runs in a forked copy), with no descriptors but its standard ones,
-// default signal handling and an empty signal mask. The wait polls the
-// answer pipe in short steps, so that the deadline and a termination signal
-// caught by the toolkit are each seen within 50 ms.
+// The program's side of the decoder: spawn, ask, wait with a deadline,
+// check. A decoder is started with posix_spawn (the program's GL and GTK
+// state never runs in a forked copy), with no descriptors but its standard
+// ones, default signal handling and an empty signal mask. Starting one
+// (loading the image library and the two dozen libraries behind it) takes
+// longer than decoding a small picture, so the next one is started as soon
+// as a load ends and waits for its file; each decoder serves one file. The
+// wait polls the answer pipe in short steps, so that the deadline and a
+// termination signal caught by the toolkit are each seen within 50 ms.
 #include "ofDecoderProcess.h"
 
 #include <fcntl.h>
@@ -54,27 +57,43 @@ uint64_t residentBytes() {
     return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
+// The environment, as a spare decoder was started under it.
+std::vector<std::string> environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    return env;
+}
+
 // A decoder started and not yet reaped; killed and reaped when dropped.
 class Decoder {
 public:
     ~Decoder() {
+        if (in_ >= 0) close(in_);
         if (out_ >= 0) close(out_);
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
     }
-    bool start(const std::string& exe, uint64_t addressSpace, const std::string& path) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        out_ = fds[0];
+    bool start(const std::string& exe) {
+        exe_ = exe;
+        env_ = environment();
+        int request[2], answer[2];
+        if (pipe2(request, O_CLOEXEC) != 0) return false;
+        if (pipe2(answer, O_CLOEXEC) != 0) {
+            close(request[0]);
+            close(request[1]);
+            return false;
+        }
+        in_ = request[1];
+        out_ = answer[0];
         fcntl(out_, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads; the default where refused
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attr;
         posix_spawn_file_actions_init(&actions);
         posix_spawnattr_init(&attr);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, request[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         sigset_t none, all;
         sigemptyset(&none);
@@ -82,9 +101,6 @@ public:
         posix_spawnattr_setsigmask(&attr, &none);
         posix_spawnattr_setsigdefault(&attr, &all);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        const std::string limit = std::to_string(addressSpace);
-        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(limit.c_str()),
-                        const_cast<char*>(path.c_str()), nullptr};
         // The decoder's large blocks in huge pages: its picture-sized
         // buffers are fresh each time, and page faults cost it more than
         // the decoding on some machines.
@@ -94,12 +110,29 @@ public:
         static char tunables[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
         env.push_back(tunables);
         env.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
         const int r = posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, env.data());
         if (r != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
-        close(fds[1]);
+        close(request[0]);
+        close(answer[1]);
         return r == 0;
+    }
+    // Whether this decoder, started earlier, can serve a load now: started
+    // from the same executable under the same environment, and still alive.
+    bool usableFor(const std::string& exe) {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = 0;  // it ended meanwhile
+        return pid_ > 0 && exe == exe_ && env_ == environment();
+    }
+
+    // The request: the address space the decoder may take, then the path.
+    bool ask(uint64_t addressSpace, const std::string& path) {
+        const uint64_t head[2] = {addressSpace, path.size()};
+        std::string request(reinterpret_cast<const char*>(head), sizeof head);
+        request += path;
+        // Far below the pipe's capacity, so it never blocks.
+        return request.size() <= 4096 && write(in_, request.data(), request.size()) == ssize_t(request.size());
     }
 
     // Reads exactly n bytes of the answer before the deadline; with
@@ -143,8 +176,19 @@ public:
 
 private:
     pid_t pid_ = 0;
-    int out_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string exe_;
+    std::vector<std::string> env_;
 };
+
+// The decoder started for the next load.
+std::unique_ptr<Decoder> spare;
+
+std::unique_ptr<Decoder> startDecoder(const std::string& exe) {
+    std::unique_ptr<Decoder> d(new Decoder());
+    if (!d->start(exe)) return nullptr;
+    return d;
+}
 
 bool validHeader(const ofDecoderAnswerHeader& h) {
     return h.magic == ofDecoderAnswerHeader::kMagic && (h.channels == 1 || h.channels == 3 || h.channels == 4) &&
@@ -160,9 +204,9 @@ ofDecoderLimits& ofDecoderSettings() {
 }
 
 bool ofDecodeImageFileInDecoder(const std::string& path, ofPixels& out) {
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ofDecoderSettings().seconds));
     const ofDecoderLimits& limits = ofDecoderSettings();
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
     const std::string exe = limits.executable.empty() ? executableFolder() + "monocrop-decode" : limits.executable;
     // The heap keeps freed picture buffers for reuse (they cost no page
     // faults then); when they are many, they are handed back first, so as
@@ -171,15 +215,20 @@ bool ofDecodeImageFileInDecoder(const std::string& path, ofPixels& out) {
     const uint64_t held = residentBytes();
     if (held >= limits.programBytes || ofPendingSignal()) return false;
     try {
-        Decoder decoder;
-        if (!decoder.start(exe, limits.programBytes - held, path)) return false;
+        std::unique_ptr<Decoder> decoder = std::move(spare);
+        if (!decoder || !decoder->usableFor(exe)) decoder = startDecoder(exe);
+        if (!decoder || !decoder->ask(limits.programBytes - held, path)) return false;
         ofDecoderAnswerHeader head;
-        if (!decoder.read(&head, sizeof head, deadline) || !validHeader(head)) return false;
-        const size_t n = size_t(head.width * head.height * head.channels);
-        std::unique_ptr<unsigned char[]> samples = ofNewSampleBuffer(n);
-        if (!decoder.read(samples.get(), n, deadline) || !decoder.read(nullptr, 0, deadline, true) ||
-            !decoder.exitedCleanly(deadline))
-            return false;
+        bool ok = decoder->read(&head, sizeof head, deadline) && validHeader(head);
+        std::unique_ptr<unsigned char[]> samples;
+        if (ok) {
+            samples = ofNewSampleBuffer(size_t(head.width * head.height * head.channels));
+            ok = decoder->read(samples.get(), size_t(head.width * head.height * head.channels), deadline) &&
+                 decoder->read(nullptr, 0, deadline, true) && decoder->exitedCleanly(deadline);
+        }
+        decoder.reset();  // killed and reaped unless it ended cleanly
+        if (!ofPendingSignal()) spare = startDecoder(exe);
+        if (!ok) return false;
         out.setFromExternalBuffer(std::move(samples), size_t(head.width), size_t(head.height), head.channels);
         return true;
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,11 @@
-// monocrop-decode LIMIT PATH: decodes the picture file PATH and writes the
-// answer (ofDecoderAnswerHeader, then the samples) to its standard output;
-// exits 0 after an answer, 1 for a refused file. Before it reads a byte of
-// the file it holds itself to its limits: LIMIT bytes of address space, ten
-// seconds of processor time, no core file; then, the file open, a seccomp
+// monocrop-decode: started ahead of time, it loads its libraries and waits
+// for one request on its standard input (the address space it may take, the
+// length of a path, the path; see ofDecoderProcess.cpp). It decodes that
+// picture file and writes the answer (ofDecoderAnswerHeader, then the
+// samples) to its standard output; it exits 0 after an answer, 1 for a
+// refused file or no request. Before it reads a byte of the file it holds
+// itself to its limits: that address space, ten seconds of processor time,
+// no core file; then, the file open, a seccomp
 // filter ends the process at any attempt to open a file or a socket, to
 // start a program or to lift the limits. Whatever a file makes the image
 // library do, it does it inside these walls; the program waits for the
@@ -199,12 +202,31 @@ extern "C" int inflate(z_streamp strm, int flush) {
     return r;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+bool readAll(void* into, size_t n) {
+    char* p = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t r = read(STDIN_FILENO, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
     closefrom(STDERR_FILENO + 1);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc != 3) return 1;
-    const uint64_t addressSpace = std::strtoull(argv[1], nullptr, 10);
-    const char* path = argv[2];
+    uint64_t head[2];
+    if (!readAll(head, sizeof head) || head[1] == 0 || head[1] > 4096) return 1;
+    const uint64_t addressSpace = head[0];
+    std::string pathText(size_t(head[1]), '\0');
+    if (!readAll(&pathText[0], pathText.size())) return 1;
+    const char* path = pathText.c_str();
 #ifndef OF_DECODER_SANITIZED
     if (!limit(RLIMIT_AS, rlim_t(addressSpace))) return 1;
 #else
