@@ -65,13 +65,14 @@ pic_open() {
     sleep 0.2
 }
 
-# pic_copy_program: a copy of the program with its data folder (the fonts) in
-# the scratch folder, so that the settings files it writes stay there; prints
-# the copy's path.
+# pic_copy_program: a copy of the program with its decoder and its data
+# folder (the fonts) in the scratch folder, so that the settings files it
+# writes stay there; prints the copy's path.
 pic_copy_program() {
     local dir="$E2E_TMP/app"
     mkdir -p "$dir/data"
     cp "$E2E_BIN" "$dir/monocrop"
+    cp "$E2E_BINDIR/monocrop-decode" "$dir/"
     cp "$E2E_BINDIR"/data/*.ttf "$dir/data/"
     echo "$dir/monocrop"
 }
