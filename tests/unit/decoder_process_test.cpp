@@ -223,3 +223,21 @@ TEST_F(DecoderTest, WidestPictureAtScaleSteps) {
         }
     }
 }
+
+// A decoder waiting for the next load that has died meanwhile (killed from
+// outside) is replaced: the load opens, and the program is not ended by the
+// request it could not take.
+TEST_F(DecoderTest, DeadWaitingDecoderIsReplaced) {
+    const std::string path = (dir.path / "p.png").string();
+    ASSERT_TRUE(hostile::writePng(path, 40, 30, 8, 2));
+    open(path);
+    ASSERT_TRUE(app->originalImage.isAllocated());
+    std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+    int killed = 0;
+    for (pid_t pid; children >> pid; ++killed) kill(pid, SIGKILL);
+    ASSERT_GT(killed, 0);
+    usleep(100000);
+    open(path);
+    EXPECT_TRUE(logged.lines.empty());
+    EXPECT_TRUE(app->originalImage.isAllocated());
+}

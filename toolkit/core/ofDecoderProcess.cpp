@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,14 +79,17 @@ public:
     bool start(const std::string& exe) {
         exe_ = exe;
         env_ = environment();
+        // The request goes through a socket, so that a decoder that died
+        // meanwhile makes the send fail instead of raising SIGPIPE here.
         int request[2], answer[2];
-        if (pipe2(request, O_CLOEXEC) != 0) return false;
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0) return false;
         if (pipe2(answer, O_CLOEXEC) != 0) {
             close(request[0]);
             close(request[1]);
             return false;
         }
         in_ = request[1];
+        shutdown(in_, SHUT_RD);
         out_ = answer[0];
         fcntl(out_, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads; the default where refused
         posix_spawn_file_actions_t actions;
@@ -131,8 +135,9 @@ public:
         const uint64_t head[2] = {addressSpace, path.size()};
         std::string request(reinterpret_cast<const char*>(head), sizeof head);
         request += path;
-        // Far below the pipe's capacity, so it never blocks.
-        return request.size() <= 4096 && write(in_, request.data(), request.size()) == ssize_t(request.size());
+        // Far below the socket's buffer, so it never blocks.
+        return request.size() <= 4096 &&
+               send(in_, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
     }
 
     // Reads exactly n bytes of the answer before the deadline; with
