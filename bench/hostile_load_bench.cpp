@@ -1,9 +1,11 @@
 // Whole loads (decode and the four pipeline runs, as the Open button does)
 // of files that declare a large or costly picture inside the pixel bound,
 // then any Scale steps, each in a child process of its own so that
-// "peak_MiB" is that program's peak resident memory (start-up included),
-// "decoder_MiB" the largest peak of the decoder processes it started, and
-// "tree_MiB" their sum, a bound on the peak of the whole process tree.
+// "peak_MiB" is the largest peak resident memory of that program (start-up
+// included) and of the decoder processes it started, and "decoder_MiB" the
+// decoders' alone (a decoder's counts from the program's peak at its start,
+// which it shares until its executable replaces it). While a decoder runs,
+// its address-space limit holds it and the program together within 2 GiB.
 // "loaded" is 1 when the picture opened, 0 when the load was refused with
 // its error line. The time is that of the loads and the steps. The files
 // are made on first use in a folder under /tmp and kept there for later runs.
@@ -156,7 +158,6 @@ void runShape(benchmark::State& state, const Shape& shape) {
         state.SetIterationTime(o.seconds);
         state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
         state.counters["decoder_MiB"] = double(o.decoderKiB) / 1024.0;
-        state.counters["tree_MiB"] = double(usage.ru_maxrss + o.decoderKiB) / 1024.0;
         state.counters["loaded"] = o.loaded;
         struct stat st;
         stat(path.c_str(), &st);
