@@ -1,8 +1,13 @@
 // Whole loads (decode and the four pipeline runs, as the Open button does)
 // of files that declare a large or costly picture inside the pixel bound,
-// each in a child process of its own so that "peak_MiB" is that load's peak
-// resident memory (the child's, start-up included). "loaded" is 1 when the
-// picture opened, 0 when the load was refused with its error line. The files
+// then any Scale steps, each in a child process of its own so that
+// "peak_MiB" is the largest peak resident memory of that program (start-up
+// included) and of the decoder processes it started, and "decoder_MiB" the
+// decoders' alone (a decoder's counts from the program's peak at its start,
+// which it shares until its executable replaces it). While a decoder runs,
+// its address-space limit holds it and the program together within 2 GiB.
+// "loaded" is 1 when the picture opened, 0 when the load was refused with
+// its error line. The time is that of the loads and the steps. The files
 // are made on first use in a folder under /tmp and kept there for later runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hostile_pictures.h"
 #include "ofApp.h"
@@ -77,7 +83,15 @@ struct Shape {
     const char* extension;
     std::function<bool(const std::string&)> write;
     int loads;
+    std::vector<float> scales = {};  // Scale steps after the loads
 };
+
+// Scale steps that widen, narrow and double a picture.
+const std::vector<float> kSteps = {0.875f, 0.5f, 2.0f};
+
+bool writePngWith(const std::string& p, const hostile::Bytes& chunk, size_t count) {
+    return hostile::writePng(p, 8, 8, 8, 2) && writeBytes(p, hostile::withChunks(readBytes(p), chunk, count));
+}
 
 std::string fileFor(const Shape& s) {
     const std::string dir = "/tmp/monocrop-hostile-" + std::to_string(getuid());
@@ -91,10 +105,11 @@ std::string fileFor(const Shape& s) {
 struct Outcome {
     double seconds;
     int loaded;
+    long decoderKiB;
 };
 
 // In the child: set up the application, then time the loads.
-[[noreturn]] void loadInChild(const std::string& path, int loads, int pipeOut) {
+[[noreturn]] void loadInChild(const std::string& path, int loads, const std::vector<float>& scales, int pipeOut) {
     alarm(600);  // a stalled load ends the child, not the benchmark
     ofSetLogSink([](ofLogLevel, const std::string&, const std::string&) {});
     ofApp app;
@@ -105,8 +120,12 @@ struct Outcome {
     result.bSuccess = true;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < loads; ++i) app.processOpenFileSelection(result);
-    const Outcome o{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                    app.originalImage.isAllocated() ? 1 : 0};
+    const int loaded = app.originalImage.isAllocated() ? 1 : 0;
+    for (float s : scales) app.imgScale.set(s);
+    struct rusage decoders {};
+    getrusage(RUSAGE_CHILDREN, &decoders);
+    const Outcome o{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), loaded,
+                    decoders.ru_maxrss};
     (void)!write(pipeOut, &o, sizeof o);
     _exit(0);
 }
@@ -124,9 +143,9 @@ void runShape(benchmark::State& state, const Shape& shape) {
             return;
         }
         const pid_t pid = fork();
-        if (pid == 0) loadInChild(path, shape.loads, fds[1]);
+        if (pid == 0) loadInChild(path, shape.loads, shape.scales, fds[1]);
         close(fds[1]);
-        Outcome o{0, -1};
+        Outcome o{0, -1, 0};
         const bool got = read(fds[0], &o, sizeof o) == ssize_t(sizeof o);
         close(fds[0]);
         int status = 0;
@@ -138,6 +157,7 @@ void runShape(benchmark::State& state, const Shape& shape) {
         }
         state.SetIterationTime(o.seconds);
         state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["decoder_MiB"] = double(o.decoderKiB) / 1024.0;
         state.counters["loaded"] = o.loaded;
         struct stat st;
         stat(path.c_str(), &st);
@@ -165,6 +185,21 @@ const Shape kShapes[] = {
     {"png-rgba16-11585x11585", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 16, 6); }, 1},
     {"bmp-1x1-v5-1GiB-tail", "bmp", writeTailedBmp, 1},
     {"png-rgba8-11585x11585-twice", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 8, 6); }, 2},
+    // Shapes whose cost the header checks do not see: the library's work on
+    // metadata, empty blocks, floods of frames and markers, whole scans.
+    {"png-8x8-990-ztxt-7.9MB", "png", [](const std::string& p) { return writePngWith(p, hostile::compressedTextChunk(false, 7900000), 990); }, 1},
+    {"png-8x8-990-itxt-7.9MB", "png", [](const std::string& p) { return writePngWith(p, hostile::compressedTextChunk(true, 7900000), 990); }, 1},
+    {"png-8x8-260-ztxt-7.9MB", "png", [](const std::string& p) { return writePngWith(p, hostile::compressedTextChunk(false, 7900000), 260); }, 1},
+    {"png-8x8-1GiB-empty-deflate-blocks", "png", [](const std::string& p) { return hostile::writePng(p, 8, 8, 8, 2, 0, (uint64_t(1) << 30) - (uint64_t(2) << 20)); }, 1},
+    {"gif-as-bmp-comment-in-1-byte-sub-blocks-1GiB", "bmp", [](const std::string& p) { return writeBytes(p, hostile::gif((size_t(1) << 29) - (size_t(1) << 20), 1)); }, 1},
+    {"gif-as-bmp-71000000-frames-1x1", "bmp", [](const std::string& p) { return writeBytes(p, hostile::gif(0, 71000000)); }, 1},
+    {"jpeg-progressive-cmyk-65500x2049-58-whole-scans", "jpg", [](const std::string& p) { return writeBytes(p, hostile::progressiveJpeg(65500, 2049, 4, 58, true)); }, 1},
+    {"jpeg-64x48-restart-markers-1GiB", "jpg", [](const std::string& p) { return writeBytes(p, hostile::withRestartMarkers(smallJpeg(64, 48), (size_t(1) << 29) - (size_t(1) << 20))); }, 1},
+    {"rle8-16777216x8-steps", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(16777216, 8, 8, hostile::endAtOnce())); }, 1, kSteps},
+    {"rle8-67108864x2-steps", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(67108864, 2, 8, hostile::endAtOnce())); }, 1, kSteps},
+    {"rle8-1048576x8-steps", "bmp", [](const std::string& p) { return writeBytes(p, hostile::rleBmp(1 << 20, 8, 8, hostile::endAtOnce())); }, 1, kSteps},
+    {"png-rgba8-11585x11585-steps", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 8, 6); }, 1, kSteps},
+    {"png-rgba16-11585x11585-steps", "png", [](const std::string& p) { return hostile::writePng(p, 11585, 11585, 16, 6); }, 1, kSteps},
 };
 
 }  // namespace

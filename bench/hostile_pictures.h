@@ -92,7 +92,9 @@ inline Bytes progressiveFrame(uint32_t width, uint32_t height, int components) {
 // an Adobe marker: CMYK) and `scans` scans of one byte of data each, in a
 // valid progression: DC first and refinement over all components, then per
 // component one band at a time, first and refinement passes.
-inline Bytes progressiveJpeg(uint32_t width, uint32_t height, int components, int scans) {
+// With wholeScans every scan carries the data for all its blocks, so the
+// decoder does all of each pass's work.
+inline Bytes progressiveJpeg(uint32_t width, uint32_t height, int components, int scans, bool wholeScans = false) {
     Bytes b = {0xFF, 0xD8};
     if (components == 4) {
         const Bytes adobe = adobeSegment(0);
@@ -110,12 +112,16 @@ inline Bytes progressiveJpeg(uint32_t width, uint32_t height, int components, in
         b.insert(b.end(), 15, 0);
         b.push_back(0);
     }
+    // Each code is one bit: a whole scan of data gives every block of its
+    // components one (zero) code, an end of band or a refinement bit.
+    const size_t blocks = size_t((width + 7) / 8) * size_t((height + 7) / 8);
     auto scan = [&](const std::vector<int>& comps, int ss, int se, int ah, int al) {
         b.insert(b.end(), {0xFF, 0xDA});
         be(b, uint32_t(6 + 2 * comps.size()), 2);
         b.push_back((unsigned char)comps.size());
         for (int c : comps) b.insert(b.end(), {(unsigned char)(c + 1), 0});
         b.insert(b.end(), {(unsigned char)ss, (unsigned char)se, (unsigned char)(ah << 4 | al), 0x00});
+        if (wholeScans) b.insert(b.end(), (blocks * comps.size() + 7) / 8 - 1, 0x00);
     };
     std::vector<int> all;
     for (int c = 0; c < components; ++c) all.push_back(c);
@@ -127,6 +133,34 @@ inline Bytes progressiveJpeg(uint32_t width, uint32_t height, int components, in
             for (int k = 1; k < 64; ++k)
                 if (made++ < scans) scan({c}, k, k, pass, 1 - pass);
     b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+// A restart marker between every two segments of `base`, `count` in all
+// (the decoder skips each as a stray marker).
+inline Bytes withRestartMarkers(const Bytes& base, size_t count) {
+    const Bytes marker = {0xFF, 0xD0};
+    Bytes b(base.begin(), base.begin() + 2);
+    b.reserve(base.size() + 2 * count);
+    for (size_t i = 0; i < count; ++i) b.insert(b.end(), marker.begin(), marker.end());
+    b.insert(b.end(), base.begin() + 2, base.end());
+    return b;
+}
+
+// --- GIF ----------------------------------------------------------------------
+// A GIF of 1 x 1 frames: a comment of `commentBytes` bytes in sub-blocks of
+// one byte each, then `frames` frames of one pixel.
+inline Bytes gif(size_t commentBytes, size_t frames) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    b.reserve(b.size() + commentBytes * 2 + frames * 15 + 8);
+    if (commentBytes) {
+        b.insert(b.end(), {0x21, 0xFE});
+        for (size_t i = 0; i < commentBytes; ++i) b.insert(b.end(), {1, 'x'});
+        b.push_back(0);
+    }
+    const unsigned char frame[] = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};  // clear, 0, end
+    for (size_t i = 0; i < frames; ++i) b.insert(b.end(), frame, frame + sizeof frame);
+    b.push_back(0x3B);
     return b;
 }
 
@@ -150,6 +184,32 @@ inline Bytes textChunk() {
     return b;
 }
 
+// A whole chunk of `type` with `body`.
+inline Bytes chunk(const char* type, const Bytes& body) {
+    Bytes b;
+    be(b, uint32_t(body.size()), 4);
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), body.begin(), body.end());
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (!body.empty()) crc = crc32(crc, body.data(), uInt(body.size()));
+    be(b, uint32_t(crc), 4);
+    return b;
+}
+// A zTXt chunk (or a compressed iTXt chunk) whose text inflates to
+// `inflated` zero bytes.
+inline Bytes compressedTextChunk(bool international, size_t inflated) {
+    const Bytes zeros(inflated, 0);
+    Bytes packed(compressBound(uLong(inflated)));
+    uLongf n = uLongf(packed.size());
+    compress2(packed.data(), &n, zeros.data(), uLong(inflated), 9);
+    packed.resize(n);
+    Bytes body = {'a', 0};
+    if (international) body.insert(body.end(), {1, 0, 0, 0});  // compressed, method 0, no language or keyword
+    else body.push_back(0);                                    // method 0
+    body.insert(body.end(), packed.begin(), packed.end());
+    return chunk(international ? "iTXt" : "zTXt", body);
+}
+
 inline void pngChunk(std::FILE* f, const char* type, const unsigned char* data, size_t n) {
     Bytes head;
     be(head, uint32_t(n), 4);
@@ -165,9 +225,11 @@ inline void pngChunk(std::FILE* f, const char* type, const unsigned char* data, 
 
 // Writes a PNG of width x height (colour type 6, RGBA, or 2, RGB) whose rows
 // are all zero samples with filter 0, followed inside the same zlib stream by
-// `surplus` more zero bytes that belong to no row. Returns false on a write error.
+// `surplus` more zero bytes that belong to no row; with emptyBlockBytes, the
+// stream opens with that many bytes of empty blocks instead (fixed Huffman
+// codes, ten bits each). Returns false on a write error.
 inline bool writePng(const std::string& path, uint32_t width, uint32_t height, int bitDepth, int colourType,
-                     uint64_t surplus = 0) {
+                     uint64_t surplus = 0, uint64_t emptyBlockBytes = 0) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -180,6 +242,29 @@ inline bool writePng(const std::string& path, uint32_t width, uint32_t height, i
 
     const uint64_t channels = colourType == 6 ? 4 : 3;
     const uint64_t total = height * (1 + width * channels * uint64_t(bitDepth / 8)) + surplus;
+    if (emptyBlockBytes) {
+        // The zlib header, then empty blocks, not final: four in five bytes.
+        Bytes blocks = {0x78, 0x01};
+        const size_t perChunk = 1 << 20;
+        Bytes block;
+        for (size_t i = 0; i < perChunk / 5; ++i) block.insert(block.end(), {0x02, 0x08, 0x20, 0x80, 0x00});
+        for (uint64_t made = 0; made < emptyBlockBytes; made += block.size()) {
+            blocks.insert(blocks.end(), block.begin(), block.end());
+            pngChunk(f, "IDAT", blocks.data(), blocks.size());
+            blocks.clear();
+        }
+        // The rows, raw, in a final stored block; the checksum of the rows.
+        const uint64_t channels = colourType == 6 ? 4 : 3;
+        const Bytes rows(height * (1 + width * channels * uint64_t(bitDepth / 8)), 0);
+        Bytes last = {1};
+        le(last, uint32_t(rows.size()), 2);
+        le(last, uint32_t(~rows.size() & 0xFFFF), 2);
+        last.insert(last.end(), rows.begin(), rows.end());
+        be(last, uint32_t(adler32(1, rows.data(), uInt(rows.size()))), 4);
+        pngChunk(f, "IDAT", last.data(), last.size());
+        pngChunk(f, "IEND", nullptr, 0);
+        return std::fclose(f) == 0;
+    }
     z_stream z{};
     deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_RLE);
     Bytes zeros(1 << 20, 0), out(1 << 20);

@@ -1,5 +1,5 @@
 // One run of the picture pipeline on a 12-megapixel RGB picture, and a whole
-// load (decode and the four runs) of a 12-megapixel JPEG.
+// load (decode and the four runs) of a 12-megapixel JPEG and PNG.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,12 +57,14 @@ void BM_UpdateImages(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateImages)->Arg(100)->Arg(50)->ArgName("scale%")->Unit(benchmark::kMillisecond);
 
-// The JPEG is written once by FreeImage itself at its default quality.
-std::string jpegPath() {
-    static std::string path;
+// The JPEG and the PNG are written once by FreeImage itself at its defaults.
+std::string picturePath(FREE_IMAGE_FORMAT fif) {
+    static std::string paths[2];
+    std::string& path = paths[fif == FIF_PNG ? 1 : 0];
     if (!path.empty()) return path;
-    path = "/tmp/monocrop-bench-" + std::to_string(getpid()) + ".jpg";
-    std::atexit([] { unlink(path.c_str()); });
+    path = "/tmp/monocrop-bench-" + std::to_string(getpid()) + (fif == FIF_PNG ? ".png" : ".jpg");
+    if (fif == FIF_PNG) std::atexit([] { unlink(paths[1].c_str()); });
+    else std::atexit([] { unlink(paths[0].c_str()); });
     const std::vector<unsigned char> px = makePicture();
     FIBITMAP* bmp = FreeImage_Allocate(kW, kH, 24);
     for (int y = 0; y < kH; ++y) {
@@ -74,25 +76,35 @@ std::string jpegPath() {
             row[x * 3 + FI_RGBA_BLUE] = p[2];
         }
     }
-    FreeImage_Save(FIF_JPEG, bmp, path.c_str(), 0);
+    FreeImage_Save(fif, bmp, path.c_str(), 0);
     FreeImage_Unload(bmp);
     return path;
 }
 
-void BM_LoadJpeg(benchmark::State& state) {
+void load(benchmark::State& state, FREE_IMAGE_FORMAT fif) {
     auto app = makeApp();
     ofFileDialogResult result;
-    result.filePath = jpegPath();
-    result.fileName = "bench.jpg";
+    result.filePath = picturePath(fif);
+    result.fileName = fif == FIF_PNG ? "bench.png" : "bench.jpg";
     result.bSuccess = true;
     for (auto _ : state) {
         app->processOpenFileSelection(result);
         benchmark::DoNotOptimize(app->ditheredImage.getPixels().getData());
+        if (state.range(0)) {  // a user's pace: a fifth of a second between loads
+            state.PauseTiming();
+            usleep(200000);
+            state.ResumeTiming();
+        }
     }
-    if (!app->originalImage.isAllocated()) state.SkipWithError("the JPEG did not load");
+    if (!app->originalImage.isAllocated()) state.SkipWithError("the picture did not load");
     state.counters["MP/s"] = benchmark::Counter(double(kW) * kH * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
+void BM_LoadJpeg(benchmark::State& state) { load(state, FIF_JPEG); }
+void BM_LoadPng(benchmark::State& state) { load(state, FIF_PNG); }
+// paused 0: loads back to back; 1: with a pause between them, in which the
+// decoder for the next load starts.
+BENCHMARK(BM_LoadJpeg)->Arg(0)->Arg(1)->ArgName("paused")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPng)->Arg(0)->Arg(1)->ArgName("paused")->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

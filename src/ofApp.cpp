@@ -49,9 +49,13 @@ void runDitherStep(ofxOneBit& engine, ofImage& grey, ofImage& dithered, int meth
 }
 
 // trunc(size * scale) in single precision. A product beyond the int range (a
-// Scale from a settings file) saturates; the resize then refuses it.
-int scaledSize(float size, float scale) {
-    const float product = size * scale;
+// Scale from a settings file) saturates; the resize then refuses it. The size
+// is taken from the integer one: every size up to 2^24 is exact in single
+// precision (and the loader allows 2^20 at most), and Scale 1 gives the size
+// itself whatever it is, so that Scale 1 never resamples.
+int scaledSize(size_t size, float scale) {
+    if (scale == 1.0f) return size > size_t(INT_MAX) ? INT_MAX : int(size);
+    const float product = float(size) * scale;
     if (!(product >= 0.0f)) return 0;
     if (product >= 2147483648.0f) return INT_MAX;
     return int(product);
@@ -347,9 +351,10 @@ void ofApp::updateImages() {
         clearDerivedImages(*this);
         return;
     }
-    const int w = scaledSize(originalImage.getWidth(), imgScale.get());
-    const int h = scaledSize(originalImage.getHeight(), imgScale.get());
-    const int ownW = int(originalImage.getWidth()), ownH = int(originalImage.getHeight());
+    const ofPixels& own = originalImage.getPixels();
+    const int w = scaledSize(own.getWidth(), imgScale.get());
+    const int h = scaledSize(own.getHeight(), imgScale.get());
+    const int ownW = int(own.getWidth()), ownH = int(own.getHeight());
     try {
         runPipeline(*this, w, h);
     } catch (const std::bad_alloc&) {

@@ -66,13 +66,14 @@ pic_open() {
     e2e_shot_until opened ppm pic_expect_like_file "$1" 12 "$(basename "$1") opened" 8 8 >/dev/null
 }
 
-# pic_copy_program: a copy of the program with its data folder (the fonts) in
-# the scratch folder, so that the settings files it writes stay there; prints
-# the copy's path.
+# pic_copy_program: a copy of the program with its decoder and its data
+# folder (the fonts) in the scratch folder, so that the settings files it
+# writes stay there; prints the copy's path.
 pic_copy_program() {
     local dir="$E2E_TMP/app"
     mkdir -p "$dir/data"
     cp "$E2E_BIN" "$dir/monocrop"
+    cp "$E2E_BINDIR/monocrop-decode" "$dir/"
     cp "$E2E_BINDIR"/data/*.ttf "$dir/data/"
     echo "$dir/monocrop"
 }

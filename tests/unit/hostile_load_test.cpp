@@ -52,7 +52,7 @@ TEST(HostilePictures, HeaderVerdicts) {
         bool accepted;
     };
     const Case cases[] = {
-        {"RLE8 100,000,000 x 1", ofPictureKind::Bmp, rleBmp(100000000, 1, 8, hostile::endAtOnce()), true},
+        {"RLE8 100,000,000 x 1", ofPictureKind::Bmp, rleBmp(100000000, 1, 8, hostile::endAtOnce()), false},
         {"RLE8 1 x 2^20 rows", ofPictureKind::Bmp, rleBmp(1, 1 << 20, 8, hostile::endAtOnce()), true},
         {"RLE8 1 x 2^20 + 1 rows", ofPictureKind::Bmp, rleBmp(1, (1 << 20) + 1, 8, hostile::endAtOnce()), false},
         {"RLE8 1 x 100,000,000", ofPictureKind::Bmp, rleBmp(1, 100000000, 8, hostile::endAtOnce()), false},

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ofDecoderProcess.h"
 #include "ofImageCodec.h"
 #include "ofLog.h"
+#include "ofResample.h"
 
 namespace {
 // The line of a resize that did not happen, whatever the cause.
@@ -16,12 +18,15 @@ template <class T> bool alreadySized(const ofPixels_<T>& px, int w, int h) {
 }
 }  // namespace
 
-// The old picture goes first: a failed load leaves the image empty anyway,
-// and the two pictures alive together could need twice the memory.
+// The old picture goes first (and the resampler's scratch, sized for it): a
+// failed load leaves the image empty anyway, and the two pictures alive
+// together could need twice the memory. The file is decoded in a decoder
+// process, under its limits, which count what this program holds.
 template <class T> bool ofImage_<T>::load(const std::string& path) {
     clear();
+    ofReleaseResampleScratch();
     ofPixels_<T> decoded;
-    if (!ofDecodeImageFile(path, decoded)) {
+    if (!ofDecodeImageFileInDecoder(path, decoded)) {
         ofLogError("ofImage") << "loadImage(): couldn't load image from \"" << path << "\"";
         return false;
     }

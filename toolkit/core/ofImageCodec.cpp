@@ -44,11 +44,9 @@ Memory openMemory(const unsigned char* data, size_t size) {
 
 // Reads a regular file: whole, or for an uncompressed BMP only as far as its
 // header declares rows (a tail past them is never read by the library).
-// O_NONBLOCK keeps a FIFO named like a picture from blocking the open; the
-// type test then refuses it.
-bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+// The caller opens it with O_NONBLOCK, which keeps a FIFO named like a
+// picture from blocking the open; the type test then refuses it.
+bool readFile(int fd, std::vector<unsigned char>& bytes) {
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
               uint64_t(st.st_size) <= ofMaxImageFileBytes;
@@ -70,7 +68,6 @@ bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
         const size_t want = declared > 0 && declared < size ? std::max(size_t(declared), got) : size;
         if (ok && want > got) ok = readUpTo(want);
     }
-    ::close(fd);
     return ok;
 }
 
@@ -161,7 +158,7 @@ bool toPixels(Bitmap dib, ofPixels& out) {
 // Decodes data; `owned`, when given, holds those bytes and is emptied as soon
 // as the library has decoded them, before the samples are converted.
 bool decodeBytes(const unsigned char* data, size_t size, const std::string& nameHint, ofPixels& out,
-                 uint64_t maxPixels, std::vector<unsigned char>* owned) {
+                 uint64_t maxPixels, std::vector<unsigned char>* owned, bool countPngData = true) {
     if (data == nullptr || size == 0 || size > ofMaxImageFileBytes) return false;
     useFreeImage();
     try {
@@ -177,7 +174,8 @@ bool decodeBytes(const unsigned char* data, size_t size, const std::string& name
         // Only the formats whose headers are checked reach the library.
         const ofPictureKind kind = kindOf(fif);
         std::vector<unsigned char> rewritten;
-        if (kind == ofPictureKind::Other || !ofCheckPictureBytes(kind, data, size, maxPixels, rewritten)) return false;
+        if (kind == ofPictureKind::Other || !ofCheckPictureBytes(kind, data, size, maxPixels, rewritten, countPngData))
+            return false;
         if (!rewritten.empty()) {
             data = rewritten.data();
             size = rewritten.size();
@@ -192,7 +190,7 @@ bool decodeBytes(const unsigned char* data, size_t size, const std::string& name
         if (owned) std::vector<unsigned char>().swap(*owned);
         if (!dib || !FreeImage_HasPixels(dib.get())) return false;
         const uint64_t w = FreeImage_GetWidth(dib.get()), h = FreeImage_GetHeight(dib.get());
-        if (w * h > maxPixels || h > ofMaxImageRows) return false;
+        if (w * h > maxPixels || h > ofMaxImageRows || w > ofMaxImageColumns) return false;
         ofPixels decoded;
         if (!toPixels(std::move(dib), decoded)) return false;
         out.swap(decoded);
@@ -210,13 +208,21 @@ bool ofDecodeImageMemory(const unsigned char* data, size_t size, const std::stri
 }
 
 bool ofDecodeImageFile(const std::string& path, ofPixels& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ofDecodeImageFd(fd, path, out);
+    ::close(fd);
+    return ok;
+}
+
+bool ofDecodeImageFd(int fd, const std::string& nameHint, ofPixels& out, bool countPngData) {
     std::vector<unsigned char> bytes;
     try {
-        if (!readFile(path, bytes)) return false;
+        if (!readFile(fd, bytes)) return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return decodeBytes(bytes.data(), bytes.size(), path, out, ofMaxImagePixels, &bytes);
+    return decodeBytes(bytes.data(), bytes.size(), nameHint, out, ofMaxImagePixels, &bytes, countPngData);
 }
 
 bool ofRescalePixels(const ofPixels& in, ofPixels& out, int width, int height) {

@@ -16,6 +16,11 @@ constexpr uint64_t ofMaxImagePixels = uint64_t(1) << 27;
 // refused. Returns false and leaves out untouched on any failure.
 bool ofDecodeImageFile(const std::string& path, ofPixels& out);
 
+// The same from a file open for reading (with O_NONBLOCK); nameHint stands
+// for its name. countPngData false leaves a PNG's image data to a decoder
+// whose inflate counts it itself (ofCheckPictureBytes).
+bool ofDecodeImageFd(int fd, const std::string& nameHint, ofPixels& out, bool countPngData = true);
+
 // Files larger than this are refused before they are read.
 constexpr uint64_t ofMaxImageFileBytes = uint64_t(1) << 30;
 

@@ -164,14 +164,14 @@ private:
 
 // The IHDR chunk first, then whole chunks up to IEND; the image data may not
 // inflate much past the rows.
-bool checkPng(const unsigned char* d, size_t n, uint64_t maxPixels) {
+bool checkPng(const unsigned char* d, size_t n, uint64_t maxPixels, bool countData) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n < 8 + 25 || std::memcmp(d, signature, 8) != 0) return false;
     if (be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
     const uint64_t width = be32(d + 16), height = be32(d + 20);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
-    if (width * height > maxPixels || height > ofMaxImageRows) return false;
-    const uint64_t rowBytes = pngRowBytes(width, height, d[24], d[25], d[28] != 0);
+    if (width * height > maxPixels || height > ofMaxImageRows || width > ofMaxImageColumns) return false;
+    const uint64_t rowBytes = countData ? pngRowBytes(width, height, d[24], d[25], d[28] != 0) : 0;
     auto counter = std::make_unique<InflatedCount>(rowBytes + ofMaxPngSurplusBytes);
     size_t pos = 8;
     int otherChunks = 0;
@@ -357,7 +357,7 @@ bool checkBmp(const unsigned char* d, size_t n, uint64_t maxPixels, std::vector<
     }
     const bool topDown = height < 0;
     const uint64_t w = uint64_t(width > 0 ? width : 0), h = uint64_t(topDown ? -height : height);
-    if (w == 0 || h == 0 || w * h > maxPixels || h > ofMaxImageRows) return false;
+    if (w == 0 || h == 0 || w * h > maxPixels || h > ofMaxImageRows || w > ofMaxImageColumns) return false;
 
     // Pixel formats the decoder reads: uncompressed 1 to 32 bits, RLE8, RLE4,
     // and bit fields (BI_BITFIELDS, 3, and BI_ALPHABITFIELDS, 6).
@@ -508,12 +508,12 @@ uint64_t ofBmpDeclaredBytes(const unsigned char* d, size_t n) {
 }
 
 bool ofCheckPictureBytes(ofPictureKind kind, const unsigned char* data, size_t size, uint64_t maxPixels,
-                         std::vector<unsigned char>& rewritten) {
+                         std::vector<unsigned char>& rewritten, bool countPngData) {
     rewritten.clear();
     if (data == nullptr || size == 0) return false;
     switch (kind) {
         case ofPictureKind::Jpeg: return checkJpeg(data, size, maxPixels, rewritten);
-        case ofPictureKind::Png: return checkPng(data, size, maxPixels);
+        case ofPictureKind::Png: return checkPng(data, size, maxPixels, countPngData);
         case ofPictureKind::Bmp: return checkBmp(data, size, maxPixels, rewritten);
         case ofPictureKind::Gif: return checkGif(data, size, maxPixels);
         case ofPictureKind::Other: return false;

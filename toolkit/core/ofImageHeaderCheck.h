@@ -32,6 +32,13 @@ constexpr int ofMaxPngChunks = 1 << 16;
 // picture is a million rows tall. The formats' own libraries stop sooner on
 // either side: PNG past 1,000,000, JPEG past 65,500; GIF's sizes end at 65,535.
 constexpr uint64_t ofMaxImageRows = uint64_t(1) << 20;
+// ... and at most this many columns. Sizes go through single precision on
+// the way to a resize (width x Scale): up to 2^24 a width is exact there,
+// so Scale 1 gives the picture's own size and nothing is resampled, and
+// under 2^20 a doubled width is exact too. The resampler, the greyscale and
+// the dithering keep a row or a few of work, which stays small; and like a
+// row, no real picture is a million columns wide.
+constexpr uint64_t ofMaxImageColumns = uint64_t(1) << 20;
 // A PNG's image data may inflate to at most this many bytes past what its
 // rows take: the library inflates the surplus only to drop it, and a 4 MB
 // file can carry 4 GB of it.
@@ -52,9 +59,12 @@ constexpr uint64_t ofMaxPngSurplusBytes = uint64_t(1) << 20;
 // library refuses the former), and a JPEG loses the metadata segments that
 // play no part in its pixels. A rewritten file ends where the library stops
 // reading.
-// Kind Other is always refused: no check stands for it.
+// Kind Other is always refused: no check stands for it. countPngData false
+// skips the count of a PNG's inflated image data, for a decoder whose own
+// inflate is bounded (the decoder process counts it there, and saves the
+// second inflate).
 bool ofCheckPictureBytes(ofPictureKind kind, const unsigned char* data, size_t size, uint64_t maxPixels,
-                         std::vector<unsigned char>& rewritten);
+                         std::vector<unsigned char>& rewritten, bool countPngData = true);
 
 // The length of a file that an uncompressed BMP's header declares (its pixel
 // rows' end), from the file's first `size` bytes; 0 when they do not tell.

@@ -1,17 +1,30 @@
 #include "ofMainLoop.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "ofGraphics.h"
 
 namespace {
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t loopRunning = 0;
 
 const int caughtSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
+
+// The loop sees a signal between two handlers; one handler can run long
+// (a Scale step on the largest picture takes seconds). A signal caught
+// while the loop runs gives the program this long to end by itself, after
+// which it ends at once, with status 0 as after the loop. Nothing is lost:
+// the program keeps nothing across runs, and a settings file is written
+// whole or not at all.
+constexpr unsigned kSecondsToEnd = 4;
+extern "C" void onEndDeadline(int) { _exit(0); }
 
 extern "C" void onSignal(int sig) {
     pendingSignal = sig;
     std::signal(sig, SIG_DFL);
+    if (loopRunning) alarm(kSecondsToEnd);
 }
 }  // namespace
 
@@ -40,6 +53,8 @@ int ofMainLoop::run(std::shared_ptr<ofBaseApp> app) {
 
     events.notifySetup();  // while the window is still hidden
     if (!window_) shouldClose(1);
+    std::signal(SIGALRM, onEndDeadline);
+    loopRunning = 1;
     while (!closing_) {
         if (int sig = ofPendingSignal()) { shouldClose(sig); break; }
         if (window_->isIconified()) {

@@ -77,18 +77,39 @@ inline unsigned char toByte(double v) {
     return (unsigned char)(i < 0 ? 0 : i > 255 ? 255 : i);
 }
 
-// R rows along x, C samples a pixel: each output pixel sums its taps in
-// order. Rows are widened to doubles once (each sample serves several output
-// pixels); the channels of a tap are summed side by side, and R rows at once
-// so that the sums, which depend on each other, don't wait in line.
+// The output columns are filtered in blocks of this many: the source
+// samples a block reads are widened to doubles for it alone, so that the
+// work buffer follows the block (its columns over the scale), not the
+// picture's width.
+constexpr int kColumnBlock = 512;
+
+// The source columns [begin, end) that output columns [x0, x1) read.
+void blockSpan(const Taps& t, int x0, int x1, int& begin, int& end) {
+    begin = t.first[size_t(x0)];
+    end = begin;
+    for (int x = x0; x < x1; ++x) {
+        begin = std::min(begin, t.first[size_t(x)]);
+        end = std::max(end, t.first[size_t(x)] + t.count[size_t(x)]);
+    }
+}
+
+// R rows along x, C samples a pixel, output columns [x0, x1): each output
+// pixel sums its taps in order. The source span of the block is widened to
+// doubles once (each sample serves several output pixels); the channels of
+// a tap are summed side by side, and R rows at once so that the sums, which
+// depend on each other, don't wait in line.
 template <int C, int R>
 void filterRowGroup(const unsigned char* src, ptrdiff_t srcStride, unsigned char* dst, ptrdiff_t dstStride,
-                    double* rows, const Taps& t, int srcWidth, int dstWidth) {
-    const size_t n = size_t(srcWidth) * C;
-    for (int r = 0; r < R; ++r)
-        for (size_t k = 0; k < n; ++k) rows[size_t(r) * n + k] = double(src[r * srcStride + ptrdiff_t(k)]);
-    for (int x = 0; x < dstWidth; ++x) {
-        const double* p = rows + size_t(t.first[size_t(x)]) * C;
+                    double* rows, const Taps& t, int x0, int x1) {
+    int begin, end;
+    blockSpan(t, x0, x1, begin, end);
+    const size_t n = size_t(end - begin) * C;
+    for (int r = 0; r < R; ++r) {
+        const unsigned char* s = src + r * srcStride + ptrdiff_t(begin) * C;
+        for (size_t k = 0; k < n; ++k) rows[size_t(r) * n + k] = double(s[k]);
+    }
+    for (int x = x0; x < x1; ++x) {
+        const double* p = rows + size_t(t.first[size_t(x)] - begin) * C;
         const double* w = t.of(size_t(x));
         const int taps = t.count[size_t(x)];
         unsigned char* d = dst + ptrdiff_t(x) * C;
@@ -130,24 +151,32 @@ void filterRowGroup(const unsigned char* src, ptrdiff_t srcStride, unsigned char
 
 template <int C>
 void filterRowsOf(const unsigned char* src, ptrdiff_t srcStride, unsigned char* dst, ptrdiff_t dstStride, int rows,
-                  const Taps& t, int srcWidth, int dstWidth) {
+                  const Taps& t, int dstWidth) {
     constexpr int R = 4;
-    std::vector<double> buf(size_t(R) * size_t(srcWidth) * C);
+    int widest = 0;
+    for (int x0 = 0; x0 < dstWidth; x0 += kColumnBlock) {
+        int begin, end;
+        blockSpan(t, x0, std::min(x0 + kColumnBlock, dstWidth), begin, end);
+        widest = std::max(widest, end - begin);
+    }
+    std::vector<double> buf(size_t(R) * size_t(widest) * C);
     int y = 0;
     for (; y + R <= rows; y += R)
-        filterRowGroup<C, R>(src + y * srcStride, srcStride, dst + y * dstStride, dstStride, buf.data(), t, srcWidth,
-                             dstWidth);
+        for (int x0 = 0; x0 < dstWidth; x0 += kColumnBlock)
+            filterRowGroup<C, R>(src + y * srcStride, srcStride, dst + y * dstStride, dstStride, buf.data(), t, x0,
+                                 std::min(x0 + kColumnBlock, dstWidth));
     for (; y < rows; ++y)
-        filterRowGroup<C, 1>(src + y * srcStride, srcStride, dst + y * dstStride, dstStride, buf.data(), t, srcWidth,
-                             dstWidth);
+        for (int x0 = 0; x0 < dstWidth; x0 += kColumnBlock)
+            filterRowGroup<C, 1>(src + y * srcStride, srcStride, dst + y * dstStride, dstStride, buf.data(), t, x0,
+                                 std::min(x0 + kColumnBlock, dstWidth));
 }
 
 void filterRows(const unsigned char* src, ptrdiff_t srcStride, unsigned char* dst, ptrdiff_t dstStride, int rows,
-                int channels, const Taps& t, int srcWidth, int dstWidth) {
+                int channels, const Taps& t, int dstWidth) {
     switch (channels) {
-        case 1: filterRowsOf<1>(src, srcStride, dst, dstStride, rows, t, srcWidth, dstWidth); break;
-        case 3: filterRowsOf<3>(src, srcStride, dst, dstStride, rows, t, srcWidth, dstWidth); break;
-        default: filterRowsOf<4>(src, srcStride, dst, dstStride, rows, t, srcWidth, dstWidth); break;
+        case 1: filterRowsOf<1>(src, srcStride, dst, dstStride, rows, t, dstWidth); break;
+        case 3: filterRowsOf<3>(src, srcStride, dst, dstStride, rows, t, dstWidth); break;
+        default: filterRowsOf<4>(src, srcStride, dst, dstStride, rows, t, dstWidth); break;
     }
 }
 
@@ -177,9 +206,12 @@ void filterColumns(const unsigned char* src, ptrdiff_t srcStride, unsigned char*
 
 // The picture between the passes, kept from call to call: a fresh one of
 // several megapixels costs more in page faults than the filtering saves.
+thread_local std::unique_ptr<unsigned char[]> scratchBuffer;
+thread_local size_t scratchSize = 0;
+
 unsigned char* scratch(size_t bytes) {
-    static thread_local std::unique_ptr<unsigned char[]> buf;
-    static thread_local size_t size = 0;
+    std::unique_ptr<unsigned char[]>& buf = scratchBuffer;
+    size_t& size = scratchSize;
     if (size < bytes) {
         buf.reset();
         size = 0;
@@ -190,6 +222,11 @@ unsigned char* scratch(size_t bytes) {
 }
 
 }  // namespace
+
+void ofReleaseResampleScratch() {
+    scratchBuffer.reset();
+    scratchSize = 0;
+}
 
 bool ofResampleBicubic(const ofPixels& in, ofPixels& out, int width, int height) {
     const int c = int(in.getNumChannels());
@@ -212,15 +249,15 @@ bool ofResampleBicubic(const ofPixels& in, ofPixels& out, int width, int height)
         } else if (width == srcW) {
             filterColumns(inBottom, -inRow, outBottom, -outRow, size_t(inRow), ty, height);
         } else if (height == srcH) {
-            filterRows(inBottom, -inRow, outBottom, -outRow, srcH, c, tx, srcW, width);
+            filterRows(inBottom, -inRow, outBottom, -outRow, srcH, c, tx, width);
         } else if (width < srcW) {
             unsigned char* tmp = scratch(size_t(srcH) * size_t(outRow));
-            filterRows(inBottom, -inRow, tmp, outRow, srcH, c, tx, srcW, width);
+            filterRows(inBottom, -inRow, tmp, outRow, srcH, c, tx, width);
             filterColumns(tmp, outRow, outBottom, -outRow, size_t(outRow), ty, height);
         } else {
             unsigned char* tmp = scratch(size_t(height) * size_t(inRow));
             filterColumns(inBottom, -inRow, tmp, inRow, size_t(inRow), ty, height);
-            filterRows(tmp, inRow, outBottom, -outRow, height, c, tx, srcW, width);
+            filterRows(tmp, inRow, outBottom, -outRow, height, c, tx, width);
         }
         return true;
     } catch (const std::bad_alloc&) {

@@ -9,3 +9,7 @@
 // count, an empty input or a size below 1. out must not be in; its buffer is
 // reused when it already has the result's size.
 bool ofResampleBicubic(const ofPixels& in, ofPixels& out, int width, int height);
+
+// Frees the picture kept between the passes (sized for the last resize) when
+// a new picture makes it useless.
+void ofReleaseResampleScratch();
