@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "xtool.h"
+
 /* The sample of a pixel under one channel's mask, scaled to 8 bits. */
 static unsigned channel(unsigned long pixel, unsigned long mask) {
     int shift = 0;
@@ -23,11 +25,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s WINDOW-ID FILE\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    Display* display = xtool_open_display(argv[0], 1);
     Window window = (Window)strtoul(argv[1], NULL, 0), root = DefaultRootWindow(display), child;
     XWindowAttributes a, ra;
     int x, y;

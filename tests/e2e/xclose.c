@@ -10,17 +10,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xtool.h"
+
 int main(int argc, char** argv) {
     const int viaManager = argc == 3 && strcmp(argv[1], "--wm") == 0;
     if (argc != 2 && !viaManager) {
         fprintf(stderr, "usage: %s [--wm] WINDOW-ID\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    Display* display = xtool_open_display(argv[0], 1);
     Window window = (Window)strtoul(argv[argc - 1], NULL, 0);
     XEvent event = {0};
     if (viaManager) {

@@ -11,6 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "xtool.h"
+
 static double now(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -22,11 +24,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s WINDOW-ID SECONDS\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 2;
-    }
+    Display* display = xtool_open_display(argv[0], 2);
     Window window = (Window)strtoul(argv[1], NULL, 0);
     const double deadline = now() + atof(argv[2]);
     Window root = DefaultRootWindow(display);
