@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -89,6 +90,18 @@ bool hasEnded(pid_t pid, unsigned long long started) {
     return now != 0 && started != 0 && now != started;
 }
 
+// Whether a save still holds the lock on its temporary file (it holds it
+// from the file's creation until the file is renamed or removed). Asked
+// where the start time says the process has ended: that can also be a
+// running process whose own /proc reads otherwise (an emulator's).
+bool lockedBySave(int folder, const char* temporary) {
+    const int fd = openat(folder, temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return locked;
+}
+
 // Temporary names: ".of~" and a hash of the file's name, so that they stay
 // short for any name the file system allows and a sweep can tell this
 // file's own from others'; then the process id, its start time and a number
@@ -139,7 +152,9 @@ void removeLeftovers(int folder, const std::string& name) {
             continue;
         struct stat st;
         if (fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (hasEnded(pid_t(pid), started) && unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+        if (hasEnded(pid_t(pid), started) && !lockedBySave(folder, entry->d_name) &&
+            unlinkat(folder, entry->d_name, 0) == 0)
+            ++removed;
     }
     closedir(dir);
 }
@@ -298,6 +313,15 @@ int ofFilePlace::replace(const std::string& contents) const {
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
+    // The sweeps of other saves see this lock until the name is renamed or removed.
+    const int lock = openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock >= 0) flock(lock, LOCK_EX | LOCK_NB);
+    struct LockRelease {
+        int fd;
+        ~LockRelease() {
+            if (fd >= 0) close(fd);
+        }
+    } release{lock};
     if (watchTemporary) watchTemporary(fd);
     int result = exists ? takeOver(fd, old, acl) : fchmod(fd, createMode()) == 0 ? 0 : errno;
     if (result == 0 && watchTemporary) watchTemporary(fd);
