@@ -128,8 +128,8 @@ pic_make_set "$pics"
 pic_start_framed
 pic_open "$pics/rgb.png"
 e2e_click 170 120
-before=$(e2e_shot before ppm)
-pic_expect_dithered "$before" 592 400 128 64 "the capture"
+capture_shown() { pic_expect_dithered "$1" 592 400 128 64 "the capture"; }
+before=$(e2e_shot_until before ppm capture_shown)
 e2e_key space
 dialog=$(e2e_wait_window "^Select a jpg or png or bmp\$") || e2e_fail "no open dialog appeared"
 xdotool windowraise "$E2E_WIN"
@@ -139,9 +139,10 @@ ping_window "the program, after the click and keys"
 focus_dialog "$dialog"
 xdotool key Escape
 e2e_wait_no_window "^Select a jpg or png or bmp\$" 10 || e2e_fail "the open dialog did not close"
-after=$(e2e_shot after ppm)
+as_before() { pic_expect_same_region "$before" 0 0 "$1" 0 0 800 600 "the window before the dialog and after it"; }
 e2e_running || e2e_fail "the program ended: the Escape typed into its window while the dialog was open reached it"
-pic_expect_same_region "$before" 0 0 "$after" 0 0 800 600 "the window before the dialog and after it"
+e2e_shot_until after ppm as_before >/dev/null
+e2e_running || e2e_fail "the program ended: the Escape typed into its window while the dialog was open reached it"
 e2e_key Escape
 e2e_expect_exit 0
 expect_no_critical

@@ -14,8 +14,8 @@ pic_start_framed
 pic_open "$pics/rgb.png"
 # (The window manager's frame may shift the screenshots a little: they are
 # only compared with each other.)
-before=$(e2e_shot before ppm)
-pic_colours "$before" 0 0 100 60 | grep -q "$PIC_RED" || e2e_fail "the picture is not shown"
+picture_shown() { pic_colours "$1" 0 0 100 60 | grep -q "$PIC_RED" || e2e_fail "the picture is not shown"; }
+before=$(e2e_shot_until before ppm picture_shown)
 
 # Minimised: WM_STATE iconic. A generous bound on the share of a core over
 # two seconds: drawing, the program takes tens of percent even on a busy

@@ -45,9 +45,11 @@ pic_start_framed
 pic_open "$pics/rgb.png"
 e2e_move 0 0
 e2e_key Return
-shot=$(e2e_shot corner ppm)
-pic_expect_extent "$shot" 512 342 288 130 "$PIC_BG" "592 400 655 431" "the capture after a move to (0, 0) and Return"
-pic_expect_dithered "$shot" 592 400 64 32 "the capture after a move to (0, 0) and Return"
+corner_capture() {
+    pic_expect_extent "$1" 512 342 288 130 "$PIC_BG" "592 400 655 431" "the capture after a move to (0, 0) and Return"
+    pic_expect_dithered "$1" 592 400 64 32 "the capture after a move to (0, 0) and Return"
+}
+e2e_shot_until corner ppm corner_capture >/dev/null
 e2e_key Escape
 e2e_expect_exit 0
 echo "PASS: the pointer at the window's corner"
